@@ -88,7 +88,7 @@ END^
 
 SET TERM ; ^
 
--- Document types of the whole suite. TIDO_MODULO names the owning module;
+-- Document types of the whole suite. TIDO_MODULO names the owning module,
 -- the flags mark the documents of inventory, receivables, payables, cash box
 -- and banks.
 CREATE TABLE TIPO_DOCUMENTO (
@@ -107,8 +107,9 @@ CREATE TABLE TIPO_DOCUMENTO (
         AND TIDO_CAJA IN ('S', 'N') AND TIDO_BCOS IN ('S', 'N'))
 );
 
--- Rows are stored in code order: lists that show the kinds in the table's own
--- order (numbering prefixes) start with the deposit.
+-- Rows are stored in code order, so a list that shows the bank kinds in stored
+-- order (the numbering prefixes window) starts with the deposit.
+
 -- Inventory.
 INSERT INTO TIPO_DOCUMENTO (TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO, TIDO_INVE, TIDO_CART, TIDO_CXP, TIDO_CAJA, TIDO_BCOS)
     VALUES (11, 'ENTRADA', 'Entrada de almacén', 'INVENTARIOS', 'S', 'N', 'N', 'N', 'N');
@@ -141,7 +142,7 @@ INSERT INTO TIPO_DOCUMENTO (TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO,
     VALUES (44, 'NCPROV', 'Nota crédito proveedores', 'PROVEEDORES', 'N', 'N', 'S', 'N', 'N');
 INSERT INTO TIPO_DOCUMENTO (TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO, TIDO_INVE, TIDO_CART, TIDO_CXP, TIDO_CAJA, TIDO_BCOS)
     VALUES (45, 'SALDOPRV', 'Saldo inicial proveedores', 'PROVEEDORES', 'N', 'N', 'S', 'N', 'N');
--- Cash box; 64 is the deposit of card vouchers.
+-- Cash box (64 is the deposit of card vouchers).
 INSERT INTO TIPO_DOCUMENTO (TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO, TIDO_INVE, TIDO_CART, TIDO_CXP, TIDO_CAJA, TIDO_BCOS)
     VALUES (61, 'INGCAJA', 'Ingreso a caja', 'CAJA', 'N', 'N', 'N', 'S', 'N');
 INSERT INTO TIPO_DOCUMENTO (TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO, TIDO_INVE, TIDO_CART, TIDO_CXP, TIDO_CAJA, TIDO_BCOS)
@@ -167,7 +168,7 @@ INSERT INTO TIPO_DOCUMENTO (TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO,
     VALUES (77, 'DEVCHEQ', 'Devolución de cheque', 'BANCOS', 'N', 'N', 'N', 'S', 'S');
 
 -- Audit trail of documents, written by the server when a document is stored
--- ('I'), annulled ('A') or deleted ('D'); the annulment windows add the reason.
+-- ('I'), annulled ('A') or deleted ('D'), and the annulment windows add the reason.
 CREATE TABLE auditoria (
     AUDI_ID       INTEGER      NOT NULL,
     tido_cod      INTEGER      NOT NULL,
@@ -185,7 +186,7 @@ CREATE GENERATOR GEN_AUDITORIA_ID;
 
 SET TERM ^ ;
 
--- The identifier, time and user of an audit row are the server's: a trigger
+-- The identifier, time and user of an audit row are set by the server: a trigger
 -- that writes one only names the document and the operation.
 CREATE TRIGGER auditoria_bi FOR auditoria
 ACTIVE BEFORE INSERT POSITION 0

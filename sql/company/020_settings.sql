@@ -49,8 +49,8 @@ INSERT INTO configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_val
 INSERT INTO configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor)
     VALUES ('CONTABILIDAD', 'GENERAL', 'TIPO DE PUC A UTILIZAR', 'COMERCIAL');
 
--- Vouchers made from documents stay as their posting wrote them; they are
--- corrected by annulling or re-posting the document.
+-- Voucher editor. Vouchers made from documents stay as their posting wrote
+-- them: they are corrected by annulling or re-posting the document.
 INSERT INTO configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor)
     VALUES ('CONTABILIDAD', 'COMPROBANTES', 'MOSTRAR SALDO POR CUENTA Y POR TERCERO AL DIGITAR MOVIMIENTOS', 'SI');
 INSERT INTO configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor)

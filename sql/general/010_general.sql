@@ -1,5 +1,5 @@
 -- General database of the suite (general.fdb): its users and its companies.
--- Every module of the suite reads these two tables; the administration
+-- Every module of the suite reads these two tables, and the administration
 -- command fills them.
 
 -- Users of the suite. The code is also the database user name with which a
@@ -18,7 +18,7 @@ CREATE TABLE usuario (
     CONSTRAINT ck_usuario_activo CHECK (usua_activo IN ('S', 'N'))
 );
 
--- Companies. The code is also the name of the company's data folder
+-- Companies. The code is also the name of the data folder of the company
 -- (datos/<code>/quorvan.fdb), so it is held to three letters or digits.
 CREATE TABLE COMPANIA (
     COMP_COD         CHAR(3)      NOT NULL,

@@ -1,5 +1,5 @@
 -- Privileges of the general database, applied after every table of the schema.
--- A module connects with the clerk's own user name (in embedded mode without a
+-- A module connects under the user name of the clerk (in embedded mode without a
 -- password, with the SQL privileges of that name), so every user object is
 -- granted to PUBLIC. Running this file again is harmless.
 
@@ -38,7 +38,7 @@ BEGIN
     DO
         EXECUTE STATEMENT 'GRANT EXECUTE ON PACKAGE "' || REPLACE(nombre, '"', '""') || '" TO PUBLIC';
 
-    -- Generators: procedures and triggers run NEXT VALUE FOR with the caller's rights.
+    -- Generators: procedures and triggers run NEXT VALUE FOR with the rights of the caller.
     FOR SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS
         WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0
         INTO :nombre

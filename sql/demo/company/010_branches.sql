@@ -1,0 +1,5 @@
+-- Branches of the demo company.
+INSERT INTO SUCURSALES (SUCU_ID, SUCU_NOMBRE, SUCU_DIRECCION, SUCU_TELEFONOS)
+    VALUES (1, 'Oficina principal', 'Calle 72 # 10-34, Bogotá', '601 317 4520');
+INSERT INTO SUCURSALES (SUCU_ID, SUCU_NOMBRE, SUCU_DIRECCION, SUCU_TELEFONOS)
+    VALUES (2, 'Sucursal Medellín', 'Carrera 43A # 14-27, Medellín', '604 268 9031');

@@ -1,0 +1,77 @@
+#include "shell/Startup.h"
+
+#include "shell/Messages.h"
+#include "shell/Tfdm.h"
+#include "shell/Texts.h"
+
+namespace qv {
+
+namespace {
+
+StartupResult refuse(Tfdm& dm, StartupHost& host) {
+    dm.messages().error(texts::kLaunchRefused);
+    host.closeModule();
+    return StartupResult::Refused;
+}
+
+fb::TransactionOptions readOnly() {
+    fb::TransactionOptions o;
+    o.readOnly = true;
+    return o;
+}
+
+} // namespace
+
+StartupResult firstActivation(Tfdm& dm, StartupHost& host) {
+    const LaunchArgs& args = dm.args;
+    if (!args.acceptable()) return refuse(dm, host);
+    const QString password = QString::fromUtf8(unscramblePassword(args.scrambledPassword));
+
+    const QString location = dm.ubicaciondb();
+    dm.connectBoth({companyDatabasePath(location, args.company), args.user, password},
+                   {generalDatabasePath(location), args.user, password});
+
+    {
+        fb::Transaction tra(dm.ConGeneral(), readOnly());
+        dm.administrador = fb::selectValue(tra, "select usua_admin from usuario where usua_cod = ?",
+                                           {args.user})
+                               .toString() == "S";
+        // The company row; windows that print read it again by the company code.
+        fb::selectAll(tra, "select comp_cod from compania where comp_cod = ?", {args.company});
+    }
+    dm.nombreUsuario = dm.valide_usuario(args.user);
+    dm.disconnectGeneral();
+
+    dm.colorVentana = dm.configuracion("BANCOS", "GENERAL", "COLOR VENTANA PRINCIPAL");
+    host.applyColour(dm.colorVentana);
+
+    std::vector<std::vector<Value>> user;
+    {
+        fb::Transaction tra(dm.Quorvan(), readOnly());
+        user = fb::selectAll(tra, "select user_cod, sucu_id from usuario where user_cod = ?",
+                             {args.user});
+    }
+    if (user.empty()) {
+        dm.messages().error(texts::kWrongUserName);
+        return refuse(dm, host);
+    }
+    dm.usuarioActual = user.front()[0].toString();
+    host.showUser(dm.usuarioActual);
+    dm.sucursalActual = static_cast<int>(user.front()[1].toInt());
+    dm.nombreUsuario = dm.valide_usuario(dm.usuarioActual);
+    dm.disconnectGeneral();
+    host.showCompany(dm.configuracion("GENERAL", "GENERAL", "NOMBRE COMPAÑIA"));
+    dm.duracionBusquedas =
+        dm.configuracionEntera("GENERAL", "GENERAL", "DURACION DE LAS BUSQUEDAS") * 1000;
+
+    if (dm.configuracion("BANCOS", "GENERAL",
+                         "MOSTRAR EL RESUMEN DE SALDOS POR CUENTA AL ENTRAR AL MODULO") == "SI") {
+        if (dm.valide_acceso(texts::kModule, 120))
+            host.openBalanceSummary();
+        else
+            dm.messages().inform(texts::kAccessRefused);
+    }
+    return StartupResult::Accepted;
+}
+
+} // namespace qv

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/Firebird.h"
+#include "shell/LaunchArgs.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace qv {
+
+class ErrorService;
+class MessageService;
+class ModalRunner;
+
+// The shared data module: the two connections, the login context, configuration settings,
+// access options and the error service. One instance for the whole run.
+class Tfdm : public QObject {
+    Q_OBJECT
+public:
+    Tfdm(MessageService& messages, ModalRunner& modal, QObject* parent = nullptr);
+    ~Tfdm() override;
+
+    MessageService& messages() const { return messages_; }
+    ModalRunner& modal() const { return modal_; }
+    ErrorService& errors() const { return *errors_; }
+
+    // Company database (connection "Quorvan"), connected for the whole run.
+    fb::Database& Quorvan() { return quorvan_; }
+    // General database (connection "ConGeneral"); connected on demand with the same
+    // user and password, and disconnected again after start-up.
+    fb::Database& ConGeneral();
+    void connectBoth(const fb::ConnectionParams& company, const fb::ConnectionParams& general);
+    void disconnectGeneral() { general_.disconnect(); }
+
+    // Login context.
+    LaunchArgs args;
+    QString usuarioActual;   // USER_COD of the company-database user row
+    QString nombreUsuario;   // usua_nombre of the general database
+    int sucursalActual = 0;  // SUCU_ID, 0 when none
+    bool administrador = false;
+    int duracionBusquedas = 0; // milliseconds
+    QString modulo;          // "BANCOS", set by the main window
+    QString colorVentana;    // setting "COLOR VENTANA PRINCIPAL"
+
+    // Application directory from the registry stand-in; empty after its message.
+    QString diraplicacion();
+    // Launch argument 5, else conexion.cfg of the application directory; empty after its
+    // message.
+    QString ubicaciondb();
+
+    // Setting value; a missing row shows its message and answers "".
+    QString configuracion(const QString& module, const QString& category, const QString& key);
+    // Integer setting; a value that is not a number is an error for the error service.
+    int configuracionEntera(const QString& module, const QString& category, const QString& key);
+    // True when the current user holds the option (administrators hold every option).
+    bool valide_acceso(const QString& module, int option);
+    bool acceso_editacomproba(const QString& userCode, const QString& module, int option);
+    // Name of a user of the general database, or "" after "Nombre de usuario incorrecto".
+    QString valide_usuario(const QString& userCode);
+
+private:
+    MessageService& messages_;
+    ModalRunner& modal_;
+    std::unique_ptr<ErrorService> errors_;
+    fb::Database quorvan_;
+    fb::Database general_;
+    fb::ConnectionParams generalParams_;
+};
+
+} // namespace qv

@@ -1,0 +1,152 @@
+#include "support/TestInstallation.h"
+
+#include "admin/Installer.h"
+#include "shell/LaunchArgs.h"
+#include "shell/Startup.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLockFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace qv::test {
+
+namespace {
+
+class QuietHost : public StartupHost {
+public:
+    void showUser(const QString&) override {}
+    void showCompany(const QString&) override {}
+    void applyColour(const QString&) override {}
+    void openBalanceSummary() override {}
+    void closeModule() override {}
+};
+
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else if (!QFile::copy(path, target))
+            throw std::runtime_error(("cannot copy " + path).toStdString());
+    }
+}
+
+} // namespace
+
+QString templateDirectory() {
+    static const QString dir = [] {
+        const QString root = QStringLiteral(QUORVAN_TEST_TEMPLATE);
+        const QString done = root + "/listo";
+        QDir().mkpath(QFileInfo(root).absolutePath());
+        QLockFile lock(root + ".lock");
+        lock.setStaleLockTime(0);
+        lock.lock();
+        if (!QFile::exists(done)) {
+            QDir(root).removeRecursively();
+            InstallationSpec spec;
+            spec.directory = root + "/app";
+            spec.company = "001";
+            spec.companyName = "Comercializadora Andina S.A.S.";
+            spec.sqlRoot = defaultSqlRoot();
+            spec.demo = true;
+            spec.forcedWrites = false;
+            createInstallation(spec);
+            QFile mark(done);
+            mark.open(QIODevice::WriteOnly);
+        }
+        return root + "/app";
+    }();
+    return dir;
+}
+
+TestInstallation::TestInstallation() {
+    copyTree(templateDirectory(), dir_.path());
+    // conexion.cfg names the template's folder: point it at this copy.
+    QFile cfg(dir_.filePath("conexion.cfg"));
+    cfg.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    cfg.write((dir_.path() + "\r\n").toUtf8());
+    cfg.close();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+    QDir().mkpath(config_.filePath("KVT"));
+    QFile reg(config_.filePath("KVT/Quorvan.ini"));
+    reg.open(QIODevice::WriteOnly);
+    reg.write(("[General]\nDirectorio=" + dir_.path() + "\n").toUtf8());
+}
+
+TestInstallation::~TestInstallation() = default;
+
+QString TestInstallation::companyPath() const { return companyDatabasePath(dir_.path(), "001"); }
+
+QString TestInstallation::generalPath() const { return generalDatabasePath(dir_.path()); }
+
+fb::ConnectionParams TestInstallation::company(const QString& user) const {
+    return {companyPath(), user, ""};
+}
+
+fb::ConnectionParams TestInstallation::general(const QString& user) const {
+    return {generalPath(), user, ""};
+}
+
+namespace {
+void run(const fb::ConnectionParams& params, const QString& sql, const std::vector<Value>& args) {
+    fb::Database db;
+    db.connect(params);
+    fb::Transaction tra(db);
+    tra.execute(sql, args);
+    tra.commit();
+}
+} // namespace
+
+void TestInstallation::exec(const QString& sql, const std::vector<Value>& params) {
+    run(company(), sql, params);
+}
+
+void TestInstallation::execGeneral(const QString& sql, const std::vector<Value>& params) {
+    run(general(), sql, params);
+}
+
+Value TestInstallation::value(const QString& sql, const std::vector<Value>& params) {
+    fb::Database db;
+    db.connect(company());
+    fb::Transaction tra(db);
+    return fb::selectValue(tra, sql, params);
+}
+
+void TestInstallation::setSetting(const QString& module, const QString& category,
+                                  const QString& key, const QString& value) {
+    exec("update configuracion set conf_valor = ? where conf_modulo = ? and conf_categoria = ? "
+         "and conf_propiedad = ?",
+         {value, module, category, key});
+}
+
+TestInstallation::Context TestInstallation::bareContext() {
+    auto answers = std::make_unique<ScriptedAnswerer>();
+    auto modal = std::make_unique<ScriptedModalRunner>();
+    Context c{answers.get(), modal.get(), nullptr};
+    c.app = std::make_unique<AppContext>(std::move(answers), std::move(modal));
+    return c;
+}
+
+TestInstallation::Context TestInstallation::context(const QString& user) {
+    Context c = bareContext();
+    Tfdm& dm = c.app->dm();
+    dm.args.entrada = "ENTRADA";
+    dm.args.user = user;
+    dm.args.company = "001";
+    dm.args.scrambledPassword = scramblePassword("clave");
+    QuietHost host;
+    if (firstActivation(dm, host) != StartupResult::Accepted)
+        ADD_FAILURE() << "log-in refused for " << user.toStdString();
+    c.answers->clear();
+    return c;
+}
+
+} // namespace qv::test

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Firebird.h"
+#include "shell/AppContext.h"
+#include "support/ScriptedAnswerer.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace qv::test {
+
+// A fresh demo installation for one test: a copy of a template company built once per
+// run from sql/ (with forced writes off), registered as the application directory through
+// the user-scope settings path. Its company code is "001"; users "ADMIN" (administrator) and
+// "AUXILIAR" (clerk).
+class TestInstallation {
+public:
+    TestInstallation();
+    ~TestInstallation();
+
+    QString directory() const { return dir_.path(); }
+    QString companyPath() const;
+    QString generalPath() const;
+    fb::ConnectionParams company(const QString& user = "SYSDBA") const;
+    fb::ConnectionParams general(const QString& user = "SYSDBA") const;
+
+    // Runs statements on the company database as the database owner, committed.
+    void exec(const QString& sql, const std::vector<Value>& params = {});
+    void execGeneral(const QString& sql, const std::vector<Value>& params = {});
+    Value value(const QString& sql, const std::vector<Value>& params = {});
+
+    // A setting's value, written as the administrator would.
+    void setSetting(const QString& module, const QString& category, const QString& key,
+                    const QString& value);
+
+    // A context with a scripted answerer and modal runner, logged in as `user` the way
+    // start-up does it (both connections made, login context filled).
+    struct Context {
+        ScriptedAnswerer* answers;
+        ScriptedModalRunner* modal;
+        std::unique_ptr<AppContext> app;
+    };
+    Context context(const QString& user = "AUXILIAR");
+    // The same without logging in: launch arguments still to be checked.
+    Context bareContext();
+
+private:
+    QTemporaryDir dir_;
+    QTemporaryDir config_;
+};
+
+// Template directory (built on first use, shared by every test of the run).
+QString templateDirectory();
+
+} // namespace qv::test

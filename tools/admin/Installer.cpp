@@ -1,0 +1,127 @@
+#include "admin/Installer.h"
+
+#include "platform/Firebird.h"
+#include "platform/ScriptRunner.h"
+#include "shell/LaunchArgs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace qv {
+
+namespace {
+
+const QList<int> kBankOptions = {0,  1,  2,  10, 11, 12, 20, 21, 22, 30, 31, 32,  40,  41,
+                                 42, 50, 51, 52, 60, 61, 62, 70, 71, 72, 80, 81,  82,  83,
+                                 84, 85, 86, 90, 91, 92, 100, 101, 110, 111, 120};
+
+void ensure(bool condition, const QString& message) {
+    if (!condition) throw InstallationError(message.toStdString());
+}
+
+void createUserOnServer(fb::Database& db, const UserSpec& user) {
+    fb::Transaction tra(db);
+    // User names are identifiers of the security database; the password is a literal.
+    QString password = user.password;
+    password.replace('\'', "''");
+    tra.execute(QString("create or alter user %1 password '%2' using plugin Srp")
+                    .arg(user.code, password));
+    tra.commit();
+}
+
+} // namespace
+
+QList<int> clerkAccessOptions() {
+    return {1,  10, 11, 20, 21, 30,  31,  40,  41,  50,  51,  60, 61,
+            70, 71, 80, 83, 90, 91, 92, 100, 101, 110, 111, 120};
+}
+
+QString defaultSqlRoot() {
+    const QByteArray env = qgetenv("QUORVAN_SQL");
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    return QStringLiteral(QUORVAN_SOURCE_SQL);
+}
+
+void validateInstallation(const InstallationSpec& spec) {
+    static const QRegularExpression companyCode("^[A-Za-z0-9]{3}$");
+    ensure(companyCode.match(spec.company).hasMatch(),
+           QString("El código de compañía '%1' no es válido: debe tener tres letras o dígitos.")
+               .arg(spec.company));
+    ensure(!spec.directory.isEmpty(), "Falta el directorio de la aplicación.");
+    static const QRegularExpression userCode("^[A-Za-z][A-Za-z0-9_]{0,9}$");
+    for (const UserSpec* u : {&spec.administrator, &spec.clerk})
+        ensure(userCode.match(u->code).hasMatch(),
+               QString("El código de usuario '%1' no es válido: hasta diez letras, dígitos o _, "
+                       "comenzando por una letra.")
+                   .arg(u->code));
+    const QDir dir(spec.directory);
+    ensure(!dir.exists("conexion.cfg") && !dir.exists("datos/general.fdb"),
+           QString("Ya existe una instalación en %1; no se sobrescribe.").arg(spec.directory));
+    ensure(QDir(spec.sqlRoot).exists("company") && QDir(spec.sqlRoot).exists("general"),
+           QString("No se encontraron los guiones SQL en %1.").arg(spec.sqlRoot));
+}
+
+void createInstallation(const InstallationSpec& spec) {
+    validateInstallation(spec);
+    const QString directory = QDir(spec.directory).absolutePath();
+    ensure(QDir().mkpath(directory + "/datos/" + spec.company),
+           QString("No se pudo crear el directorio %1.").arg(directory));
+    const QString location = spec.location.isEmpty() ? directory : spec.location;
+
+    QFile cfg(directory + "/conexion.cfg");
+    ensure(cfg.open(QIODevice::WriteOnly), "No se pudo escribir conexion.cfg.");
+    cfg.write((location + "\r\n").toUtf8());
+    cfg.close();
+
+    const QString companyPath = companyDatabasePath(location, spec.company);
+    const QString generalPath = generalDatabasePath(location);
+    const QList<UserSpec> users = {spec.administrator, spec.clerk};
+
+    fb::Database general;
+    general.create({generalPath, spec.dbaUser, spec.dbaPassword}, spec.forcedWrites);
+    runScriptFolder(general, spec.sqlRoot + "/general");
+    if (!spec.dbaPassword.isEmpty())
+        for (const UserSpec& u : users) createUserOnServer(general, u);
+    {
+        fb::Transaction tra(general);
+        tra.execute("insert into compania (comp_cod, com_nombre) values (?, ?)",
+                    {spec.company, spec.companyName});
+        for (const UserSpec& u : users)
+            tra.execute("insert into usuario (usua_cod, usua_nombre, usua_admin) values (?, ?, ?)",
+                        {u.code, u.name, u.administrator ? "S" : "N"});
+        tra.commit();
+    }
+    if (spec.demo && QDir(spec.sqlRoot).exists("demo/general"))
+        runScriptFolder(general, spec.sqlRoot + "/demo/general");
+    general.disconnect();
+
+    fb::Database company;
+    company.create({companyPath, spec.dbaUser, spec.dbaPassword}, spec.forcedWrites);
+    runScriptFolder(company, spec.sqlRoot + "/company");
+    if (spec.demo) runScriptFolder(company, spec.sqlRoot + "/demo/company");
+    {
+        fb::Transaction tra(company);
+        const QList<int> clerk = clerkAccessOptions();
+        for (const UserSpec& u : users) {
+            tra.execute("insert into usuario (user_cod, user_anocnt, user_percnt) values (?, ?, ?)",
+                        {u.code, QString::number(QDate::currentDate().year()),
+                         QDate::currentDate().month()});
+            if (u.administrator) continue;
+            for (int option : kBankOptions)
+                tra.execute("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, "
+                            "acus_si) values (?, 'BANCOS', ?, ?)",
+                            {u.code, option, clerk.contains(option) ? "S" : "N"});
+            tra.execute("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) "
+                        "values (?, 'CONTABILIDAD', 31, 'S')",
+                        {u.code});
+        }
+        tra.execute("update configuracion set conf_valor = ? where conf_modulo = 'GENERAL' and "
+                    "conf_categoria = 'GENERAL' and conf_propiedad = 'NOMBRE COMPAÑIA'",
+                    {spec.companyName});
+        tra.commit();
+    }
+    company.disconnect();
+}
+
+} // namespace qv
