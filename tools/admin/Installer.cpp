@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace qv {
 
 namespace {
@@ -25,9 +28,26 @@ void createUserOnServer(fb::Database& db, const UserSpec& user) {
     // User names are identifiers of the security database; the password is a literal.
     QString password = user.password;
     password.replace('\'', "''");
-    tra.execute(QString("create or alter user %1 password '%2' using plugin Srp")
+    tra.execute(QString("create or alter user \"%1\" password '%2' using plugin Srp")
                     .arg(user.code, password));
     tra.commit();
+}
+
+// A server on this machine creates its files in folders that must exist and belong to
+// its own user; a remote server's folders are its administrator's work.
+void prepareServerFolders(const QString& location, const QString& company) {
+    static const QRegularExpression local(R"(^(localhost|127\.0\.0\.1)(/\d+)?:(/.*)$)");
+    const auto m = local.match(location);
+    if (!m.hasMatch()) return;
+    const QString root = m.captured(3);
+    const QString companyDir = root + "/datos/" + company;
+    ensure(QDir().mkpath(companyDir),
+           QString("No se pudo crear el directorio %1.").arg(companyDir));
+    if (const passwd* fb = getpwnam("firebird"); fb && geteuid() == 0) {
+        for (const QString& dir : {root, root + "/datos", companyDir})
+            ensure(::chown(QFile::encodeName(dir).constData(), fb->pw_uid, fb->pw_gid) == 0,
+                   QString("No se pudo entregar %1 al usuario firebird.").arg(dir));
+    }
 }
 
 } // namespace
@@ -62,23 +82,14 @@ void validateInstallation(const InstallationSpec& spec) {
            QString("No se encontraron los guiones SQL en %1.").arg(spec.sqlRoot));
 }
 
-void createInstallation(const InstallationSpec& spec) {
-    validateInstallation(spec);
-    const QString directory = QDir(spec.directory).absolutePath();
-    ensure(QDir().mkpath(directory + "/datos/" + spec.company),
-           QString("No se pudo crear el directorio %1.").arg(directory));
-    const QString location = spec.location.isEmpty() ? directory : spec.location;
+namespace {
 
-    QFile cfg(directory + "/conexion.cfg");
-    ensure(cfg.open(QIODevice::WriteOnly), "No se pudo escribir conexion.cfg.");
-    cfg.write((location + "\r\n").toUtf8());
-    cfg.close();
-
+void fillDatabases(const InstallationSpec& spec, const QString& location, fb::Database& general,
+                   fb::Database& company) {
     const QString companyPath = companyDatabasePath(location, spec.company);
     const QString generalPath = generalDatabasePath(location);
     const QList<UserSpec> users = {spec.administrator, spec.clerk};
 
-    fb::Database general;
     general.create({generalPath, spec.dbaUser, spec.dbaPassword}, spec.forcedWrites);
     runScriptFolder(general, spec.sqlRoot + "/general");
     if (!spec.dbaPassword.isEmpty())
@@ -96,7 +107,6 @@ void createInstallation(const InstallationSpec& spec) {
         runScriptFolder(general, spec.sqlRoot + "/demo/general");
     general.disconnect();
 
-    fb::Database company;
     company.create({companyPath, spec.dbaUser, spec.dbaPassword}, spec.forcedWrites);
     runScriptFolder(company, spec.sqlRoot + "/company");
     if (spec.demo) runScriptFolder(company, spec.sqlRoot + "/demo/company");
@@ -122,6 +132,44 @@ void createInstallation(const InstallationSpec& spec) {
         tra.commit();
     }
     company.disconnect();
+}
+
+} // namespace
+
+void createInstallation(const InstallationSpec& spec) {
+    validateInstallation(spec);
+    const QString directory = QDir(spec.directory).absolutePath();
+    const bool existed = QDir(directory).exists();
+    const QString location = spec.location.isEmpty() ? directory : spec.location;
+    ensure(QDir().mkpath(spec.location.isEmpty() ? directory + "/datos/" + spec.company : directory),
+           QString("No se pudo crear el directorio %1.").arg(directory));
+    fb::Database general;
+    fb::Database company;
+    try {
+        prepareServerFolders(location, spec.company);
+        QFile cfg(directory + "/conexion.cfg");
+        ensure(cfg.open(QIODevice::WriteOnly), "No se pudo escribir conexion.cfg.");
+        cfg.write((location + "\r\n").toUtf8());
+        cfg.close();
+        fillDatabases(spec, location, general, company);
+    } catch (...) {
+        // Nothing half made stays behind: drop what was created.
+        for (fb::Database* db : {&general, &company}) {
+            try {
+                if (!db->isConnected()) db->connect(db->params());
+                db->drop();
+            } catch (const fb::Error&) {
+                // not created
+            }
+        }
+        if (existed) {
+            QFile::remove(directory + "/conexion.cfg");
+            QDir(directory + "/datos").removeRecursively();
+        } else {
+            QDir(directory).removeRecursively();
+        }
+        throw;
+    }
 }
 
 } // namespace qv
