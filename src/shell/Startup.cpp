@@ -4,6 +4,8 @@
 #include "shell/Tfdm.h"
 #include "shell/Texts.h"
 
+#include <QElapsedTimer>
+
 namespace qv {
 
 namespace {
@@ -22,14 +24,18 @@ fb::TransactionOptions readOnly() {
 
 } // namespace
 
-StartupResult firstActivation(Tfdm& dm, StartupHost& host) {
+StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timings) {
+    QElapsedTimer clock;
+    clock.start();
     const LaunchArgs& args = dm.args;
     if (!args.acceptable()) return refuse(dm, host);
     const QString password = QString::fromUtf8(unscramblePassword(args.scrambledPassword));
 
     const QString location = dm.ubicaciondb();
+    const qint64 beforeConnect = clock.nsecsElapsed();
     dm.connectBoth({companyDatabasePath(location, args.company), args.user, password},
                    {generalDatabasePath(location), args.user, password});
+    const qint64 connectNs = clock.nsecsElapsed() - beforeConnect;
 
     {
         fb::Transaction tra(dm.ConGeneral(), readOnly());
@@ -70,6 +76,10 @@ StartupResult firstActivation(Tfdm& dm, StartupHost& host) {
             host.openBalanceSummary();
         else
             dm.messages().inform(texts::kAccessRefused);
+    }
+    if (timings) {
+        timings->connectNs = connectNs;
+        timings->queriesNs = clock.nsecsElapsed() - connectNs;
     }
     return StartupResult::Accepted;
 }

@@ -19,10 +19,16 @@ public:
 
 enum class StartupResult { Accepted, Refused };
 
+// Where the first activation spends its time (for the start-up benchmark).
+struct StartupTimings {
+    qint64 connectNs = 0; // both connections
+    qint64 queriesNs = 0; // everything else
+};
+
 // The main window's first activation: checks and decodes the launch arguments, connects
 // both databases, identifies user, company and branch and reads the display settings.
 // Errors (a connection that cannot be made, a setting that is not a number) propagate to
 // the caller, which reports them and tries again at the next activation.
-StartupResult firstActivation(Tfdm& dm, StartupHost& host);
+StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timings = nullptr);
 
 } // namespace qv

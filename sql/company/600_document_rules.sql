@@ -1,0 +1,174 @@
+-- What the server does when a bank document is stored, annulled or deleted, for every
+-- clerk at once: the prefix's counter moves past the stored number, an audit row records
+-- the operation, the stored month balances follow the document, and the debit note that
+-- accompanies a transfer or a withdrawal is created, annulled and deleted with it.
+
+-- The accompanying debit note names the transfer or withdrawal it comes from.
+ALTER TABLE NOTAS_DEBITO ADD NDBC_ORIGEN_TIPO INTEGER;
+ALTER TABLE NOTAS_DEBITO ADD NDBC_ORIGEN_ID INTEGER;
+CREATE INDEX IX_NOTAS_DEBITO_ORIGEN ON NOTAS_DEBITO (NDBC_ORIGEN_TIPO, NDBC_ORIGEN_ID);
+
+SET TERM ^ ;
+
+-- Moves a prefix's counter to the number after a stored one, when that is higher.
+-- Numbers that are not plain digits, or whose successor no longer fits the six digits
+-- of the counter, leave it as it is. Returned cheques numbered by the suite-wide
+-- prefixes move PREFIJOS instead when the account has no prefix row of its own.
+CREATE OR ALTER PROCEDURE AVANCE_PREFIJO (
+  TIDO_COD INTEGER, CUBA_COD INTEGER, PREFIJO VARCHAR(4), NUMERO VARCHAR(20))
+AS
+DECLARE VARIABLE SIGUIENTE BIGINT;
+DECLARE VARIABLE TEXTO VARCHAR(20);
+BEGIN
+  IF (NUMERO IS NULL OR NOT (NUMERO SIMILAR TO '[0-9]+') OR CHAR_LENGTH(NUMERO) > 18) THEN
+    EXIT;
+  SIGUIENTE = CAST(NUMERO AS BIGINT) + 1;
+  TEXTO = LPAD(CAST(SIGUIENTE AS VARCHAR(20)), 6, '0');
+  IF (CHAR_LENGTH(TEXTO) > 6) THEN
+    EXIT;
+  UPDATE PREFIJOS_BANCOS
+     SET PRBA_NUMERO = :TEXTO
+   WHERE TIDO_COD = :TIDO_COD AND CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
+     AND (NOT (PRBA_NUMERO SIMILAR TO '[0-9]+') OR CAST(PRBA_NUMERO AS BIGINT) < :SIGUIENTE);
+  IF (ROW_COUNT = 0 AND TIDO_COD = 77 AND NOT EXISTS (
+        SELECT 1 FROM PREFIJOS_BANCOS
+         WHERE TIDO_COD = 77 AND CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO)) THEN
+    UPDATE PREFIJOS
+       SET PREF_ACTUAL = :TEXTO
+     WHERE TIDO_COD = 77 AND PREF_PRE = :PREFIJO
+       AND (PREF_ACTUAL IS NULL OR NOT (PREF_ACTUAL SIMILAR TO '[0-9]+')
+            OR CAST(PREF_ACTUAL AS BIGINT) < :SIGUIENTE);
+END^
+
+-- The audit row of an operation on a document: I stored, A annulled, D deleted.
+CREATE OR ALTER PROCEDURE AUDITE_DOCUMENTO (
+  TIDO_COD INTEGER, ID INTEGER, OPERACION CHAR(1), USUARIO VARCHAR(10))
+AS
+BEGIN
+  INSERT INTO AUDITORIA (TIDO_COD, AUDI_IDDOC, AUDI_OPER, AUDI_USUARIO)
+  VALUES (:TIDO_COD, :ID, :OPERACION, :USUARIO);
+END^
+
+-- Creates the debit note that accompanies a transfer (76) or a withdrawal (73) with a
+-- note amount: the note's prefix and number, amount and tax come from the document's
+-- note columns, its account and date from the document. The note carries no levy of its
+-- own: the document's levy already counts the note's amount.
+CREATE OR ALTER PROCEDURE CREE_NOTA_ACOMPANANTE (
+  TIDO_COD INTEGER, ID INTEGER, CUBA_COD INTEGER, FECHA DATE, NUMERO_DOC VARCHAR(20),
+  PREFIJO VARCHAR(4), NUMERO VARCHAR(8), MONTO DECIMAL(15,2), IVAPORC DECIMAL(15,2),
+  IVAMONTO DECIMAL(15,2), USUARIO VARCHAR(10))
+AS
+DECLARE VARIABLE NOTA INTEGER;
+BEGIN
+  IF (MONTO IS NULL OR MONTO = 0) THEN
+    EXIT;
+  IF (PREFIJO IS NULL OR TRIM(PREFIJO) = '' OR NUMERO IS NULL OR TRIM(NUMERO) = '') THEN
+    EXCEPTION E_GENERAL 'Falta el prefijo o el número de la nota débito.';
+  IF (EXISTS (SELECT 1 FROM NOTAS_DEBITO
+               WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO AND NDBC_NUMERO = :NUMERO)) THEN
+    EXCEPTION E_GENERAL 'La nota débito ' || PREFIJO || ' ' || NUMERO || ' ya existe en la cuenta.';
+  NOTA = NEXT VALUE FOR GEN_NOTA_DB_BANCO;
+  INSERT INTO NOTAS_DEBITO (NDBC_ID, CUBA_COD, PRBA_PREF, NDBC_NUMERO, NDBC_FECHA,
+                            NDBC_CONCEPTO, NDBC_MONTO, NDBC_IVAPORC, NDBC_IVAMONTO,
+                            NDBC_GMFPORC, NDBC_GMFMONTO, NDBC_ANULADO, NDBC_TRANSMIT,
+                            NDBC_USUARIO, NDBC_ORIGEN_TIPO, NDBC_ORIGEN_ID)
+  VALUES (:NOTA, :CUBA_COD, :PREFIJO, :NUMERO, :FECHA,
+          IIF(:TIDO_COD = 76, 'Nota débito del traslado ', 'Nota débito del retiro ') || :NUMERO_DOC,
+          :MONTO, COALESCE(:IVAPORC, 0), COALESCE(:IVAMONTO, 0), 0, 0, 'N', 'N',
+          :USUARIO, :TIDO_COD, :ID);
+END^
+
+-- Every table of documents gets the same rules, written once here for the seven kinds.
+EXECUTE BLOCK AS
+DECLARE VARIABLE TABLA VARCHAR(31);
+DECLARE VARIABLE TIPO VARCHAR(2);
+DECLARE VARIABLE ID VARCHAR(31);
+DECLARE VARIABLE NUMERO VARCHAR(31);
+DECLARE VARIABLE USUARIO VARCHAR(31);
+DECLARE VARIABLE ANULADO VARCHAR(31);
+DECLARE VARIABLE NOTA VARCHAR(400);
+DECLARE VARIABLE NOTA_ANULADA VARCHAR(400);
+BEGIN
+  FOR SELECT TRIM(T), TRIM(K), TRIM(I), TRIM(N), TRIM(U), TRIM(A) FROM (
+        SELECT 'CONSIGNA' T, '71' K, 'CONS_ID' I, 'CONS_NUMERO' N, 'CONS_USUARIO' U, 'CONS_ANULADO' A FROM RDB$DATABASE
+        UNION ALL SELECT 'CHEQUES', '72', 'CHEQ_ID', 'CHEQ_NUMERO', 'CHEQ_USUARIO', 'CHEQ_ANULADO' FROM RDB$DATABASE
+        UNION ALL SELECT 'RETIROS', '73', 'RETI_ID', 'RETI_NUMERO', 'RETI_USUARIO', 'RETI_ANULADO' FROM RDB$DATABASE
+        UNION ALL SELECT 'NOTAS_DEBITO', '74', 'NDBC_ID', 'NDBC_NUMERO', 'NDBC_USUARIO', 'NDBC_ANULADO' FROM RDB$DATABASE
+        UNION ALL SELECT 'NOTAS_CREDITO', '75', 'NCBC_ID', 'NCBC_NUMERO', 'NCBC_USUARIO', 'NCBC_ANULADO' FROM RDB$DATABASE
+        UNION ALL SELECT 'TRASLADOS', '76', 'TRAS_ID', 'TRAS_NUMERO', 'TRAS_USUARIO', 'TRAS_ANULADO' FROM RDB$DATABASE
+        UNION ALL SELECT 'DEVOLUCION_CHEQUES', '77', 'DVCH_ID', 'DVCH_NUMDOC', 'DVCH_USUARIO', 'DVCH_ANULADO' FROM RDB$DATABASE)
+      INTO :TABLA, :TIPO, :ID, :NUMERO, :USUARIO, :ANULADO
+  DO
+  BEGIN
+    -- Balances: take away what the row contributed before the change, add what it
+    -- contributes after it.
+    EXECUTE STATEMENT 'CREATE OR ALTER TRIGGER ' || TABLA || '_SALDO_A FOR ' || TABLA ||
+      ' ACTIVE BEFORE UPDATE OR DELETE POSITION 10 AS BEGIN ' ||
+      'EXECUTE PROCEDURE SALDOS_BANCO_DOCUMENTO(' || TIPO || ', OLD.' || ID || ', -1); END';
+    EXECUTE STATEMENT 'CREATE OR ALTER TRIGGER ' || TABLA || '_SALDO_D FOR ' || TABLA ||
+      ' ACTIVE AFTER INSERT OR UPDATE POSITION 10 AS BEGIN ' ||
+      'EXECUTE PROCEDURE SALDOS_BANCO_DOCUMENTO(' || TIPO || ', NEW.' || ID || ', 1); END';
+
+    NOTA = '';
+    NOTA_ANULADA = '';
+    IF (TIPO IN ('73', '76')) THEN
+    BEGIN
+      NOTA = 'EXECUTE PROCEDURE CREE_NOTA_ACOMPANANTE(' || TIPO || ', NEW.' || ID ||
+        ', NEW.CUBA_COD, NEW.' || IIF(TIPO = '76', 'TRAS_FECHA', 'RETI_FECHA') ||
+        ', NEW.' || NUMERO ||
+        IIF(TIPO = '76',
+            ', NEW.TRAS_NOTAPREF, NEW.TRAS_NOTA, NEW.TRAS_NOTAMONTO, NEW.TRAS_IVAPORC2, NEW.TRAS_IVAMONTO2',
+            ', NEW.RETI_NOTAPREF, NEW.RETI_NOTA, NEW.RETI_NOTAMONTO, NEW.RETI_IVAPORC, NEW.RETI_IVAMONTO') ||
+        ', NEW.' || USUARIO || '); ';
+      NOTA_ANULADA = 'UPDATE NOTAS_DEBITO SET NDBC_ANULADO = ''S'' WHERE NDBC_ORIGEN_TIPO = ' ||
+        TIPO || ' AND NDBC_ORIGEN_ID = NEW.' || ID || '; ';
+    END
+
+    -- Storing (a new row, or an unfinished one that receives its identifier), annulling
+    -- and deleting.
+    EXECUTE STATEMENT 'CREATE OR ALTER TRIGGER ' || TABLA || '_REGLAS FOR ' || TABLA ||
+      ' ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20 AS BEGIN ' ||
+      'IF (DELETING) THEN BEGIN ' ||
+      '  IF (OLD.' || ID || ' <> 0) THEN ' ||
+      '    EXECUTE PROCEDURE AUDITE_DOCUMENTO(' || TIPO || ', OLD.' || ID || ', ''D'', NULL); ' ||
+      IIF(TIPO IN ('73', '76'), '  DELETE FROM NOTAS_DEBITO WHERE NDBC_ORIGEN_TIPO = ' || TIPO ||
+        ' AND NDBC_ORIGEN_ID = OLD.' || ID || '; ', '') ||
+      '  EXIT; END ' ||
+      'IF (NEW.' || ID || ' <> 0 AND (INSERTING OR OLD.' || ID || ' = 0)) THEN BEGIN ' ||
+      '  EXECUTE PROCEDURE AVANCE_PREFIJO(' || TIPO || ', NEW.CUBA_COD, NEW.PRBA_PREF, NEW.' || NUMERO || '); ' ||
+      '  EXECUTE PROCEDURE AUDITE_DOCUMENTO(' || TIPO || ', NEW.' || ID || ', ''I'', NEW.' || USUARIO || '); ' ||
+      NOTA ||
+      'END ' ||
+      'IF (UPDATING AND NEW.' || ID || ' <> 0 AND NEW.' || ANULADO || ' = ''S'' AND ' ||
+      '    OLD.' || ANULADO || ' IS DISTINCT FROM ''S'') THEN BEGIN ' ||
+      '  EXECUTE PROCEDURE AUDITE_DOCUMENTO(' || TIPO || ', NEW.' || ID || ', ''A'', NULL); ' ||
+      NOTA_ANULADA ||
+      'END ' ||
+      'END';
+  END
+END^
+
+SET TERM ; ^
+
+SET TERM ^ ;
+
+-- A deposit line moves its deposit's balance; a line moved to another deposit moves both.
+CREATE OR ALTER TRIGGER CONSIGNA_DETALLE_SALDO_A FOR CONSIGNA_DETALLE
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 10 AS
+BEGIN
+  IF (NOT INSERTING) THEN
+    EXECUTE PROCEDURE SALDOS_BANCO_DOCUMENTO(71, OLD.CONS_ID, -1);
+  IF (INSERTING OR (UPDATING AND NEW.CONS_ID <> OLD.CONS_ID)) THEN
+    EXECUTE PROCEDURE SALDOS_BANCO_DOCUMENTO(71, NEW.CONS_ID, -1);
+END^
+
+CREATE OR ALTER TRIGGER CONSIGNA_DETALLE_SALDO_D FOR CONSIGNA_DETALLE
+ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
+BEGIN
+  IF (NOT INSERTING) THEN
+    EXECUTE PROCEDURE SALDOS_BANCO_DOCUMENTO(71, OLD.CONS_ID, 1);
+  IF (INSERTING OR (UPDATING AND NEW.CONS_ID <> OLD.CONS_ID)) THEN
+    EXECUTE PROCEDURE SALDOS_BANCO_DOCUMENTO(71, NEW.CONS_ID, 1);
+END^
+
+SET TERM ; ^
