@@ -2,6 +2,7 @@
 
 #include "platform/Firebird.h"
 #include "shell/AppContext.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedAnswerer.h"
 
 #include <QString>
