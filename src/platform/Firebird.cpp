@@ -185,6 +185,22 @@ void Database::create(const ConnectionParams& params, bool forcedWrites) {
     attachment_ = a;
 }
 
+void Database::setForcedWrites(const ConnectionParams& params, bool on) {
+    Status st;
+    IXpbBuilder* dpb = connectionDpb(st, params);
+    dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0);
+    st.check();
+    IProvider* provider = master()->getDispatcher();
+    const QByteArray path = utf8(params.database);
+    IAttachment* a = provider->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
+                                              dpb->getBuffer(&st));
+    dpb->dispose();
+    provider->release();
+    st.check();
+    a->detach(&st);
+    st.check();
+}
+
 void Database::drop() {
     IAttachment* a = attachment();
     Status st;

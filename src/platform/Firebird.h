@@ -67,6 +67,9 @@ public:
     // Creates a new database file (UTF8, dialect 3) and leaves this object attached to it.
     // Forced writes off suits scratch and test databases only.
     void create(const ConnectionParams& params, bool forcedWrites = true);
+    // Switches a database's forced writes (every page written through to disk at
+    // commit) on or off; needs the owner's connection parameters and no other attachment.
+    static void setForcedWrites(const ConnectionParams& params, bool on);
     // Drops the attached database file.
     void drop();
 

@@ -46,7 +46,6 @@ StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timin
         fb::selectAll(tra, "select comp_cod from compania where comp_cod = ?", {args.company});
     }
     dm.nombreUsuario = dm.valide_usuario(args.user);
-    dm.disconnectGeneral();
 
     dm.colorVentana = dm.configuracion("BANCOS", "GENERAL", "COLOR VENTANA PRINCIPAL");
     host.applyColour(dm.colorVentana);
@@ -58,6 +57,7 @@ StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timin
                              {args.user});
     }
     if (user.empty()) {
+        dm.disconnectGeneral();
         dm.messages().error(texts::kWrongUserName);
         return refuse(dm, host);
     }
@@ -65,6 +65,7 @@ StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timin
     host.showUser(dm.usuarioActual);
     dm.sucursalActual = static_cast<int>(user.front()[1].toInt());
     dm.nombreUsuario = dm.valide_usuario(dm.usuarioActual);
+    // The general database is needed again only on demand.
     dm.disconnectGeneral();
     host.showCompany(dm.configuracion("GENERAL", "GENERAL", "NOMBRE COMPAÑIA"));
     dm.duracionBusquedas =

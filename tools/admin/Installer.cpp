@@ -90,7 +90,9 @@ void fillDatabases(const InstallationSpec& spec, const QString& location, fb::Da
     const QString generalPath = generalDatabasePath(location);
     const QList<UserSpec> users = {spec.administrator, spec.clerk};
 
-    general.create({generalPath, spec.dbaUser, spec.dbaPassword}, spec.forcedWrites);
+    // Built without forced writes (one commit per statement would otherwise write
+    // through every time), switched on once complete.
+    general.create({generalPath, spec.dbaUser, spec.dbaPassword}, false);
     runScriptFolder(general, spec.sqlRoot + "/general");
     if (!spec.dbaPassword.isEmpty())
         for (const UserSpec& u : users) createUserOnServer(general, u);
@@ -107,7 +109,7 @@ void fillDatabases(const InstallationSpec& spec, const QString& location, fb::Da
         runScriptFolder(general, spec.sqlRoot + "/demo/general");
     general.disconnect();
 
-    company.create({companyPath, spec.dbaUser, spec.dbaPassword}, spec.forcedWrites);
+    company.create({companyPath, spec.dbaUser, spec.dbaPassword}, false);
     runScriptFolder(company, spec.sqlRoot + "/company");
     if (spec.demo) runScriptFolder(company, spec.sqlRoot + "/demo/company");
     {
@@ -132,6 +134,10 @@ void fillDatabases(const InstallationSpec& spec, const QString& location, fb::Da
         tra.commit();
     }
     company.disconnect();
+    if (spec.forcedWrites) {
+        fb::Database::setForcedWrites({generalPath, spec.dbaUser, spec.dbaPassword}, true);
+        fb::Database::setForcedWrites({companyPath, spec.dbaUser, spec.dbaPassword}, true);
+    }
 }
 
 } // namespace
