@@ -50,6 +50,15 @@ BEGIN
   VALUES (:TIDO_COD, :ID, :OPERACION, :USUARIO);
 END^
 
+-- An annulled or deleted document keeps no posting record and no voucher.
+CREATE OR ALTER PROCEDURE QUITE_CONTABILIDAD (TIDO_COD INTEGER, ID INTEGER)
+AS
+BEGIN
+  DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = :TIDO_COD AND ENCO_IDREF = :ID;
+  DELETE FROM CONTABILIZACION
+   WHERE CNTB_TIPOREF = CAST(:TIDO_COD AS VARCHAR(2)) AND CNTB_IDREF = :ID;
+END^
+
 -- Creates the debit note that accompanies a transfer (76) or a withdrawal (73) with a
 -- note amount: the note's prefix and number, amount and tax come from the document's
 -- note columns, its account and date from the document. The note carries no levy of its
@@ -132,6 +141,7 @@ BEGIN
       'IF (DELETING) THEN BEGIN ' ||
       '  IF (OLD.' || ID || ' <> 0) THEN ' ||
       '    EXECUTE PROCEDURE AUDITE_DOCUMENTO(' || TIPO || ', OLD.' || ID || ', ''D'', NULL); ' ||
+      '  EXECUTE PROCEDURE QUITE_CONTABILIDAD(' || TIPO || ', OLD.' || ID || '); ' ||
       IIF(TIPO IN ('73', '76'), '  DELETE FROM NOTAS_DEBITO WHERE NDBC_ORIGEN_TIPO = ' || TIPO ||
         ' AND NDBC_ORIGEN_ID = OLD.' || ID || '; ', '') ||
       '  EXIT; END ' ||
@@ -143,6 +153,7 @@ BEGIN
       'IF (UPDATING AND NEW.' || ID || ' <> 0 AND NEW.' || ANULADO || ' = ''S'' AND ' ||
       '    OLD.' || ANULADO || ' IS DISTINCT FROM ''S'') THEN BEGIN ' ||
       '  EXECUTE PROCEDURE AUDITE_DOCUMENTO(' || TIPO || ', NEW.' || ID || ', ''A'', NULL); ' ||
+      '  EXECUTE PROCEDURE QUITE_CONTABILIDAD(' || TIPO || ', NEW.' || ID || '); ' ||
       NOTA_ANULADA ||
       'END ' ||
       'END';

@@ -284,7 +284,8 @@ TEST_F(PostingTest, ADocumentAnnulledAfterItsPostingGetsNoVoucher) {
         co.complete(record);
         ADD_FAILURE() << "the voucher of an annulled cheque was built";
     } catch (const fb::Error& e) {
-        EXPECT_TRUE(e.exceptionMessage().contains("está anulado")) << e.text().toStdString();
+        // The annulment took the posting record away with it.
+        EXPECT_EQ(e.exceptionMessage(), QString("No existe la contabilización %1.").arg(record));
     }
     EXPECT_EQ(co.voucherCount(72, id), 0);
 }

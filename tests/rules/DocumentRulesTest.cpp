@@ -222,3 +222,44 @@ TEST_F(DocumentRulesTest, StoredBalancesEqualTheRebuiltOnesAfterAnyMix) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentRulesTest, AnnulledOrDeletedDocumentKeepsNoPostingOrVoucher) {
+    const int interfaz = static_cast<int>(
+        inst.value("select min(inba_id) from interfaz_bancos where tido_cod = 72 and "
+                   "cuba_cod = 1 and pref_pre = 'CH'").toInt());
+    auto postings = [&](int id) {
+        return inst
+            .value("select (select count(*) from contabilizacion where cntb_tiporef = '72' and "
+                   "cntb_idref = ?) + (select count(*) from comprobante_encabezado where "
+                   "enco_tiporef = 72 and enco_idref = ?) from rdb$database",
+                   {id, id})
+            .toInt();
+    };
+    for (const char* end : {"update cheques set cheq_anulado = 'S' where cheq_id = ?",
+                            "delete from cheques where cheq_id = ?"}) {
+        SCOPED_TRACE(end);
+        static int id = 40;
+        ++id;
+        cheque(id, QString("0050%1").arg(id));
+        inst.exec("update cheques set terc_nit = '900456789' where cheq_id = ?", {id});
+        int record = 0;
+        {
+            fb::Database db;
+            db.connect(inst.company());
+            fb::Transaction tra(db);
+            record = static_cast<int>(
+                fb::selectValue(tra, "select idc from contabil_cheque(?, ?)", {id, interfaz})
+                    .toInt());
+            tra.commit();
+        }
+        ASSERT_GT(record, 0);
+        inst.exec("execute procedure contabiliza_pendiente(?)", {record});
+        ASSERT_EQ(postings(id), 2);
+        inst.exec(end, {id});
+        EXPECT_EQ(postings(id), 0);
+    }
+}
+
+} // namespace
