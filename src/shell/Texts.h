@@ -29,4 +29,21 @@ inline const QString kServerNotFound = QStringLiteral(
     "No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de control y "
     "puerto TCP 3050.");
 
+inline const QString kDuplicateRecord = QStringLiteral("Ya existe el registro en la tabla ");
+inline const QString kForeignKeyPrefix =
+    QStringLiteral("Está borrando o insertando un registro en la tabla ");
+inline const QString kForeignKeySuffix = QStringLiteral(" que tiene una relación con otra tabla.");
+inline const QString kDeleteDetailsFirst =
+    QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
+inline const QString kRequiredPrefix = QStringLiteral("Los campos ");
+inline const QString kRequiredSuffix = QStringLiteral(" son obligatorios.");
+inline const QString kSameKeyPrefix = QStringLiteral("Ya existe un registro con el mismo ");
+
+// Status bar.
+inline const QString kStatusPanel0 = QStringLiteral("Mensaje:");
+inline const QString kStatusPanel1 = QStringLiteral("Fecha y hora:");
+inline const QString kWaitMessage = QStringLiteral("Solicitando información. Espere un momento...");
+inline const QString kWarningPrefix = QStringLiteral("Advertencia: ");
+inline const QString kWarningDurationKey = QStringLiteral("DURACION DE LAS ADVERTENCIAS");
+
 } // namespace qv::texts

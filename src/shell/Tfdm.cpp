@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "shell/ErrorService.h"
 #include "shell/Messages.h"
+#include "shell/StatusBar.h"
 #include "shell/Texts.h"
 
 #include <QDir>
@@ -12,7 +13,12 @@ namespace qv {
 
 Tfdm::Tfdm(MessageService& messages, ModalRunner& modal, QObject* parent)
     : QObject(parent), messages_(messages), modal_(modal),
-      errors_(std::make_unique<ErrorService>(*this)) {}
+      errors_(std::make_unique<ErrorService>(*this)),
+      status_(std::make_unique<StatusBarModel>(
+          [this] { return configuracionEntera("GENERAL", "GENERAL", texts::kWarningDurationKey); },
+          [this] { messages_.beep(); })) {
+    errors_->ConfigurarProviders(this);
+}
 
 Tfdm::~Tfdm() = default;
 
@@ -78,6 +84,17 @@ bool Tfdm::acceso_editacomproba(const QString& userCode, const QString& module, 
         "acus_opcion = ?",
         {userCode, module, option});
     return granted.toString() == "S";
+}
+
+void Tfdm::mostrar_advertencia(const QString& message) { status_->mostrar_advertencia(message); }
+
+QString Tfdm::nombre_campo(const QString& fieldName) {
+    fb::TransactionOptions reading;
+    reading.readOnly = true;
+    fb::Transaction tra(quorvan_, reading);
+    const Value name = fb::selectValue(
+        tra, "select descripcion from nombres_campos where nombre = ?", {fieldName.toUpper()});
+    return name.isNull() ? fieldName : name.toString();
 }
 
 QString Tfdm::valide_usuario(const QString& userCode) {

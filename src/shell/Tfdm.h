@@ -13,6 +13,7 @@ namespace qv {
 class ErrorService;
 class MessageService;
 class ModalRunner;
+class StatusBarModel;
 
 // The shared data module: the two connections, the login context, configuration settings,
 // access options and the error service. One instance for the whole run.
@@ -25,6 +26,12 @@ public:
     MessageService& messages() const { return messages_; }
     ModalRunner& modal() const { return modal_; }
     ErrorService& errors() const { return *errors_; }
+    // The main window's status bar: wait message and timed warnings.
+    StatusBarModel& status() const { return *status_; }
+    // A warning in the status bar for "DURACION DE LAS ADVERTENCIAS" tenths of a second.
+    void mostrar_advertencia(const QString& message);
+    // Display name of a field from NOMBRES_CAMPOS, or the field name when it has none.
+    QString nombre_campo(const QString& fieldName);
 
     // Company database (connection "Quorvan"), connected for the whole run.
     fb::Database& Quorvan() { return quorvan_; }
@@ -64,6 +71,7 @@ private:
     MessageService& messages_;
     ModalRunner& modal_;
     std::unique_ptr<ErrorService> errors_;
+    std::unique_ptr<StatusBarModel> status_;
     fb::Database quorvan_;
     fb::Database general_;
     fb::ConnectionParams generalParams_;

@@ -31,11 +31,12 @@ INSERT INTO CUENTAS_BANCO (CUBA_COD, BANC_COD, CUBA_CODCTA, CUBA_NUMERO, CUBA_TI
 -- Prefixes of every kind for the three active accounts. Cheques of account
 -- 01 are typed from the printed cheque book (not automatic) and it has a
 -- second, inactive cheque book; the other documents number themselves.
--- Counters hold the next number to propose.
+-- Counters hold the next number to propose. The prefix literals are cast to the
+-- column's type: a union of 'CH' and 'CHA' would otherwise pad 'CH' with a blank.
 INSERT INTO PREFIJOS_BANCOS (TIDO_COD, CUBA_COD, PRBA_PREF, PRBA_NUMERO, PRBA_AUTO, PRBA_ACTIVO, PRBA_PROY, PRBA_CENTRO)
     SELECT K.TIDO_COD, C.CUBA_COD, K.PREF, K.NUMERO, K.AUTO, 'S', '01', '02'
       FROM CUENTAS_BANCO C
-      JOIN (SELECT 71 TIDO_COD, 'CN' PREF, '000001' NUMERO, 'S' AUTO FROM RDB$DATABASE
+      JOIN (SELECT 71 TIDO_COD, CAST('CN' AS VARCHAR(4)) PREF, '000001' NUMERO, 'S' AUTO FROM RDB$DATABASE
             UNION ALL SELECT 72, 'CH', '000001', 'S' FROM RDB$DATABASE
             UNION ALL SELECT 73, 'RT', '000001', 'S' FROM RDB$DATABASE
             UNION ALL SELECT 74, 'ND', '000001', 'S' FROM RDB$DATABASE
@@ -47,7 +48,7 @@ INSERT INTO PREFIJOS_BANCOS (TIDO_COD, CUBA_COD, PRBA_PREF, PRBA_NUMERO, PRBA_AU
 INSERT INTO PREFIJOS_BANCOS (TIDO_COD, CUBA_COD, PRBA_PREF, PRBA_NUMERO, PRBA_AUTO, PRBA_ACTIVO, PRBA_PROY, PRBA_CENTRO)
     SELECT K.TIDO_COD, C.CUBA_COD, K.PREF, K.NUMERO, K.AUTO, K.ACTIVO, '01', '02'
       FROM CUENTAS_BANCO C
-      JOIN (SELECT 71 TIDO_COD, 'CN' PREF, '000148' NUMERO, 'S' AUTO, 'S' ACTIVO FROM RDB$DATABASE
+      JOIN (SELECT 71 TIDO_COD, CAST('CN' AS VARCHAR(4)) PREF, '000148' NUMERO, 'S' AUTO, 'S' ACTIVO FROM RDB$DATABASE
             UNION ALL SELECT 72, 'CH', '004521', 'N', 'S' FROM RDB$DATABASE
             UNION ALL SELECT 72, 'CHA', '001250', 'N', 'N' FROM RDB$DATABASE
             UNION ALL SELECT 73, 'RT', '000035', 'S', 'S' FROM RDB$DATABASE

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/Firebird.h"
+
+namespace qv {
+
+// The transaction of a look-up: read committed, read only, waiting on locks.
+inline fb::TransactionOptions readOnly() {
+    fb::TransactionOptions options;
+    options.readOnly = true;
+    return options;
+}
+
+} // namespace qv

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+// The messages of the data modules, exactly as the person reads them.
+namespace qv::texts {
+
+// Accounting checks.
+inline const QString kAccountMissing = QStringLiteral("La cuenta especificada no existe.");
+inline const QString kAccountLength =
+    QStringLiteral("El código de cuenta está incompleto o demasiado largo.");
+inline const QString kAccountBelowMinimum =
+    QStringLiteral("La cuenta es de nivel inferior al mínimo afectable.");
+inline const QString kAccountHasAuxiliaries =
+    QStringLiteral("La cuenta indicada tiene auxiliares definidos.");
+inline const QString kCentreMissing = QStringLiteral("Proyecto-Centro no encontrado.");
+
+// Document dates.
+inline const QString kCompanyLocked = QStringLiteral("La compañía esta bloqueada a: ");
+inline const QString kDateTooFar = QStringLiteral(
+    "La fecha del documento es demasiado lejana. Revise la fecha del mismo y la fecha del "
+    "sistema.");
+// Followed by the setting's value and kLockDateInvalidEnd.
+inline const QString kLockDateInvalid = QStringLiteral("La fecha de bloqueo '");
+inline const QString kLockDateInvalidEnd = QStringLiteral("' no es una fecha válida.");
+
+// Numbering.
+inline const QString kNoPrefix =
+    QStringLiteral("Debe crear antes un prefijo válido para el documento.");
+// "Documento " + number + " previamente registrado. Consultar?"
+inline const QString kNumberTakenStart = QStringLiteral("Documento ");
+inline const QString kNumberTakenEnd = QStringLiteral(" previamente registrado. Consultar?");
+
+} // namespace qv::texts

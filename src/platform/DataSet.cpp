@@ -1,0 +1,918 @@
+#include "platform/DataSet.h"
+
+#include <algorithm>
+
+namespace qv {
+
+namespace {
+
+using Kind = DataSetError::Kind;
+
+[[noreturn]] void usage(const QString& text) { throw DataSetError(Kind::Usage, text); }
+
+QStringList splitFields(const QString& fields) {
+    QStringList out;
+    for (const QString& f : fields.split(';', Qt::SkipEmptyParts))
+        if (!f.trimmed().isEmpty()) out << f.trimmed().toUpper();
+    return out;
+}
+
+QString identifier(const QString& name) {
+    return '"' + QString(name).replace('"', "\"\"") + '"';
+}
+
+// SQL text with its ":NAME" parameters turned into "?", and their names in order. Texts,
+// quoted identifiers and comments are left alone.
+QString positionalParameters(const QString& sql, QStringList& names) {
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == '\'' || c == '"') {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? n : end + 1;
+            out += sql.mid(i, stop - i);
+            i = stop;
+        } else if (c == '-' && i + 1 < n && sql.at(i + 1) == '-') {
+            const qsizetype end = sql.indexOf('\n', i);
+            const qsizetype stop = end < 0 ? n : end;
+            out += sql.mid(i, stop - i);
+            i = stop;
+        } else if (c == '/' && i + 1 < n && sql.at(i + 1) == '*') {
+            const qsizetype end = sql.indexOf("*/", i + 2);
+            const qsizetype stop = end < 0 ? n : end + 2;
+            out += sql.mid(i, stop - i);
+            i = stop;
+        } else if (c == ':' && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == '_')) {
+            qsizetype j = i + 1;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == '_' || sql.at(j) == '$'))
+                ++j;
+            names << sql.mid(i + 1, j - i - 1).toUpper();
+            out += '?';
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// A value given to a field, as a value of the field's type.
+Value coerce(Value::Kind kind, const Value& v) {
+    if (v.isNull() || v.kind() == kind) return v;
+    switch (kind) {
+    case Value::Kind::Integer: return Value(v.toInt());
+    case Value::Kind::Decimal: return Value(v.toDecimal());
+    case Value::Kind::Text: return Value(v.toString());
+    case Value::Kind::Date: return Value(v.toDate());
+    case Value::Kind::Time: return Value(v.toTime());
+    case Value::Kind::Timestamp: return Value(v.toDateTime());
+    case Value::Kind::Bytes: return Value(v.toBytes());
+    case Value::Kind::Null: break;
+    }
+    return v;
+}
+
+bool isEmptyValue(const Value& v) {
+    return v.isNull() || (v.kind() == Value::Kind::Text && v.toString().trimmed().isEmpty());
+}
+
+const Value& nullValue() {
+    static const Value none;
+    return none;
+}
+
+} // namespace
+
+DataSetError::DataSetError(Kind kind, const QString& text)
+    : std::runtime_error(text.toStdString()), kind_(kind), text_(text) {}
+
+DataSet::DataSet(QObject* parent, const QString& name) : QObject(parent) {
+    if (!name.isEmpty()) setObjectName(name);
+}
+
+DataSet::~DataSet() {
+    if (master_) std::erase(master_->details_, this);
+    for (DataSet* d : details_) d->master_ = nullptr;
+}
+
+// ------------------------------------------------------------------------------ source
+
+void DataSet::setCommandText(const QString& sql) {
+    sql_ = sql;
+    paramNames_.clear();
+    preparedSql_ = positionalParameters(sql, paramNames_);
+}
+
+void DataSet::setParam(const QString& name, const Value& value) { params_[name.toUpper()] = value; }
+
+void DataSet::setTable(const QString& table) {
+    table_ = table.trimmed().toUpper();
+    tableGiven_ = !table_.isEmpty();
+}
+
+void DataSet::setKeyFields(const QString& fields) {
+    keyFields_ = splitFields(fields);
+    keyGiven_ = !keyFields_.isEmpty();
+}
+
+QString DataSet::sourceName() const {
+    if (!sourceName_.isEmpty()) return sourceName_;
+    const QString name = objectName();
+    return name.isEmpty() ? QString() : 'T' + name.mid(1);
+}
+
+void DataSet::open() {
+    if (!db_) usage("The dataset " + objectName() + " has no database");
+    close();
+    fb::TransactionOptions reading;
+    reading.readOnly = true;
+    ownTra_ = std::make_unique<fb::Transaction>(*db_, reading);
+    openWith(*ownTra_);
+}
+
+void DataSet::open(fb::Transaction& tra) {
+    close();
+    openWith(tra);
+}
+
+void DataSet::openWith(fb::Transaction& tra) {
+    if (beforeFetch) beforeFetch();
+    try {
+        std::vector<Value> params;
+        for (const QString& name : paramNames_) {
+            const auto it = params_.find(name);
+            if (it == params_.end()) usage("Parameter " + name + " has no value");
+            params.push_back(it->second);
+        }
+        stmt_ = std::make_unique<fb::Statement>(tra, preparedSql_);
+        readMetadata(tra);
+        stmt_->open(params);
+        setState(State::Browse);
+        fetchPacket();
+    } catch (...) {
+        if (afterFetch) afterFetch();
+        close();
+        throw;
+    }
+    if (afterFetch) afterFetch();
+    if (!indexFields_.isEmpty()) fetchAll();
+    setCurrent(view_.empty() ? -1 : 0);
+    bof_ = true;
+    currentChanged();
+}
+
+void DataSet::readMetadata(fb::Transaction& tra) {
+    fields_.clear();
+    const auto& columns = stmt_->columns();
+    if (!tableGiven_) {
+        table_.clear();
+        for (const fb::Column& c : columns)
+            if (!c.relation.isEmpty()) {
+                table_ = c.relation;
+                break;
+            }
+    }
+    QStringList mandatory;
+    if (!table_.isEmpty()) {
+        // NOT NULL columns that the server does not fill itself.
+        for (const auto& row : fb::selectAll(
+                 tra,
+                 "select trim(rf.rdb$field_name) from rdb$relation_fields rf "
+                 "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+                 "where rf.rdb$relation_name = ? "
+                 "and coalesce(rf.rdb$null_flag, f.rdb$null_flag, 0) = 1 "
+                 "and rf.rdb$default_source is null and f.rdb$default_source is null "
+                 "and f.rdb$computed_blr is null",
+                 {table_}))
+            mandatory << row[0].toString();
+        if (!keyGiven_) {
+            keyFields_.clear();
+            for (const auto& row : fb::selectAll(
+                     tra,
+                     "select trim(s.rdb$field_name) from rdb$relation_constraints c "
+                     "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                     "where c.rdb$relation_name = ? and c.rdb$constraint_type = 'PRIMARY KEY' "
+                     "order by s.rdb$field_position",
+                     {table_}))
+                keyFields_ << row[0].toString();
+        }
+    }
+    for (const fb::Column& c : columns) {
+        FieldDef f;
+        f.name = c.name;
+        f.kind = c.kind;
+        f.size = c.length;
+        f.scale = -c.scale;
+        f.inUpdate = !c.field.isEmpty() && c.relation == table_ && !table_.isEmpty();
+        f.origin = f.inUpdate ? c.field : QString();
+        f.required = f.inUpdate && mandatory.contains(c.field);
+        const auto o = overrides_.find(c.name.toUpper());
+        if (o != overrides_.end()) {
+            if (o->second.required) f.required = *o->second.required;
+            if (o->second.inUpdate) f.inUpdate = *o->second.inUpdate && !c.field.isEmpty();
+            if (f.inUpdate && f.origin.isEmpty()) f.origin = c.field;
+            f.displayName = o->second.displayName;
+        }
+        fields_.push_back(std::move(f));
+    }
+    lookedUpNames_.assign(fields_.size(), QString());
+    indexColumns_ = indexesOf(indexFields_);
+    filter_ = DataFilter(filterText_, [this](const QString& n) { return fieldIndex(n); });
+    resolveLinks();
+}
+
+bool DataSet::fetchPacket() {
+    if (!stmt_) return false;
+    int fetched = 0;
+    while (fetched < packetRecords) {
+        if (!stmt_->fetch()) {
+            finishFetch();
+            break;
+        }
+        rows_.push_back(Row{stmt_->row(), {}, RowStatus::Unmodified});
+        placeInView(static_cast<int>(rows_.size()) - 1);
+        ++fetched;
+    }
+    return fetched > 0;
+}
+
+void DataSet::finishFetch() {
+    stmt_.reset();
+    if (ownTra_) {
+        ownTra_->commit();
+        ownTra_.reset();
+    }
+}
+
+void DataSet::fetchAll() {
+    while (stmt_) {
+        if (beforeFetch) beforeFetch();
+        try {
+            fetchPacket();
+        } catch (...) {
+            if (afterFetch) afterFetch();
+            throw;
+        }
+        if (afterFetch) afterFetch();
+    }
+}
+
+void DataSet::close() {
+    stmt_.reset();
+    ownTra_.reset();
+    rows_.clear();
+    view_.clear();
+    fields_.clear();
+    lookedUpNames_.clear();
+    beforeEdit_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+    setState(State::Inactive);
+}
+
+// ------------------------------------------------------------------------------ fields
+
+int DataSet::fieldIndex(const QString& name) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+int DataSet::checkedIndex(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0) usage(objectName() + ": Field '" + name + "' not found");
+    return i;
+}
+
+std::vector<int> DataSet::indexesOf(const QStringList& names) const {
+    std::vector<int> out;
+    if (fields_.empty()) return out;
+    for (const QString& n : names) out.push_back(checkedIndex(n));
+    return out;
+}
+
+void DataSet::setRequired(const QString& name, bool required) {
+    overrides_[name.toUpper()].required = required;
+    const int i = fieldIndex(name);
+    if (i >= 0) fields_[i].required = required;
+}
+
+void DataSet::setDisplayName(const QString& name, const QString& displayName) {
+    overrides_[name.toUpper()].displayName = displayName;
+    const int i = fieldIndex(name);
+    if (i >= 0) fields_[i].displayName = displayName;
+}
+
+void DataSet::setInUpdate(const QString& name, bool inUpdate) {
+    overrides_[name.toUpper()].inUpdate = inUpdate;
+    const int i = fieldIndex(name);
+    if (i >= 0 && (!inUpdate || !fields_[i].origin.isEmpty())) fields_[i].inUpdate = inUpdate;
+}
+
+QString DataSet::displayName(int index) const {
+    const FieldDef& f = fields_.at(index);
+    if (!f.displayName.isEmpty()) return f.displayName;
+    QString& cached = lookedUpNames_.at(index);
+    if (cached.isEmpty()) cached = displayNameLookup ? displayNameLookup(f.name) : f.name;
+    return cached.isEmpty() ? f.name : cached;
+}
+
+DataSet::Row& DataSet::currentRow() { return rows_[view_.at(cur_)]; }
+const DataSet::Row& DataSet::currentRow() const { return rows_[view_.at(cur_)]; }
+
+const Value& DataSet::value(int index) const {
+    if (cur_ < 0) {
+        if (index < 0 || index >= fieldCount()) usage(objectName() + ": no field " + QString::number(index));
+        return nullValue();
+    }
+    return currentRow().values.at(index);
+}
+
+bool DataSet::fieldIsEmpty(int index) const { return isEmptyValue(value(index)); }
+
+void DataSet::setValue(const QString& name, const Value& value) {
+    setValue(checkedIndex(name), value);
+}
+
+void DataSet::setValue(int index, const Value& value) {
+    if (state_ == State::Inactive) usage(objectName() + ": Cannot perform this operation on a closed dataset");
+    const Value v = coerce(fields_.at(index).kind, value);
+    if (state_ == State::Browse) {
+        if (cur_ >= 0 && currentRow().values[index] == v) return;
+        edit();
+    }
+    const int row = view_.at(cur_);
+    if (rows_[row].values[index] == v) return;
+    const Value before = rows_[row].values[index];
+    rows_[row].values[index] = v;
+    if (!details_.empty()) carryLinkChange(index, before, v);
+    notifyChange(index);
+}
+
+void DataSet::notifyChange(int index) {
+    struct Depth {
+        int& d;
+        ~Depth() { --d; }
+    } depth{++changeDepth_};
+    // Handlers that keep writing each other's fields never settle.
+    if (changeDepth_ > 64)
+        usage(objectName() + ": the change handlers of field " + fields_[index].name +
+              " do not settle");
+    emit fieldChanged(index);
+}
+
+void DataSet::onChange(const QString& field, std::function<void()> handler) {
+    const QString name = field.toUpper();
+    connect(this, &DataSet::fieldChanged, this, [this, name, handler = std::move(handler)](int i) {
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) handler();
+    });
+}
+
+// ------------------------------------------------------------------------------ view
+
+bool DataSet::isLive(const Row& row) const {
+    return row.status != RowStatus::Deleted && row.status != RowStatus::Discarded;
+}
+
+void DataSet::resolveLinks() {
+    if (!master_ || fields_.empty() || master_->fields_.empty()) {
+        linkFields_.clear();
+        masterLinkFields_.clear();
+        return;
+    }
+    linkFields_ = indexesOf(linkNames_);
+    masterLinkFields_ = master_->indexesOf(masterLinkNames_);
+}
+
+bool DataSet::belongsToMaster(const Row& row) const {
+    if (!master_) return true;
+    if (master_->cur_ < 0 || linkFields_.empty()) return false;
+    const Row& m = master_->currentRow();
+    for (size_t k = 0; k < linkFields_.size(); ++k)
+        if (compareValues(row.values[linkFields_[k]], m.values[masterLinkFields_[k]]) != 0)
+            return false;
+    return true;
+}
+
+bool DataSet::visible(const Row& row) const {
+    if (!isLive(row) || !belongsToMaster(row)) return false;
+    return filter_.matches([&row](int i) -> const Value& { return row.values[i]; });
+}
+
+bool DataSet::lessInIndex(int a, int b) const {
+    for (int c : indexColumns_) {
+        const int o = compareValues(rows_[a].values[c], rows_[b].values[c]);
+        if (o != 0) return o < 0;
+    }
+    return false;
+}
+
+void DataSet::placeInView(int row) {
+    if (!visible(rows_[row])) return;
+    if (indexColumns_.empty()) {
+        view_.push_back(row);
+        return;
+    }
+    const auto at = std::upper_bound(view_.begin(), view_.end(), row,
+                                     [this](int a, int b) { return lessInIndex(a, b); });
+    view_.insert(at, row);
+}
+
+void DataSet::rebuildView(int keepRow) {
+    resolveLinks();
+    const int oldPosition = cur_;
+    view_.clear();
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i)
+        if (visible(rows_[i])) view_.push_back(i);
+    if (!indexColumns_.empty())
+        std::stable_sort(view_.begin(), view_.end(),
+                         [this](int a, int b) { return lessInIndex(a, b); });
+    const auto it = std::find(view_.begin(), view_.end(), keepRow);
+    if (it != view_.end())
+        cur_ = static_cast<int>(it - view_.begin());
+    else
+        cur_ = view_.empty() ? -1 : std::clamp(oldPosition, 0, recordCount() - 1);
+    eof_ = bof_ = view_.empty();
+}
+
+void DataSet::setCurrent(int position) {
+    cur_ = view_.empty() ? -1 : std::clamp(position, 0, recordCount() - 1);
+    eof_ = bof_ = view_.empty();
+}
+
+void DataSet::currentChanged() {
+    emit recordChanged();
+    for (DataSet* d : details_) {
+        if (!d->isActive()) continue;
+        d->rebuildView(-1);
+        d->setCurrent(0);
+        d->currentChanged();
+    }
+}
+
+void DataSet::setState(State s) {
+    if (state_ == s) return;
+    state_ = s;
+    emit stateChanged();
+}
+
+// ------------------------------------------------------------------------------ navigation
+
+void DataSet::setRecNo(int position) {
+    if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
+    while (position >= recordCount() && !allFetched()) fetchAll();
+    setCurrent(position);
+    currentChanged();
+}
+
+void DataSet::first() {
+    setRecNo(0);
+    bof_ = true;
+}
+
+void DataSet::next() {
+    if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
+    if (cur_ + 1 >= recordCount() && !allFetched()) {
+        if (beforeFetch) beforeFetch();
+        try {
+            fetchPacket();
+        } catch (...) {
+            if (afterFetch) afterFetch();
+            throw;
+        }
+        if (afterFetch) afterFetch();
+    }
+    bof_ = false;
+    if (cur_ + 1 >= recordCount()) {
+        eof_ = true;
+        return;
+    }
+    ++cur_;
+    eof_ = false;
+    currentChanged();
+}
+
+void DataSet::prior() {
+    if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
+    eof_ = false;
+    if (cur_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    --cur_;
+    bof_ = false;
+    currentChanged();
+}
+
+void DataSet::last() {
+    if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
+    fetchAll();
+    setCurrent(recordCount() - 1);
+    eof_ = true;
+    currentChanged();
+}
+
+bool DataSet::locate(const QString& fields, const std::vector<Value>& values) {
+    const std::vector<int> columns = indexesOf(splitFields(fields));
+    if (columns.size() != values.size())
+        usage(objectName() + ": locate needs one value per field");
+    if ((state_ == State::Edit || state_ == State::Insert) && !post()) return false;
+    fetchAll();
+    std::vector<Value> wanted;
+    for (size_t k = 0; k < columns.size(); ++k)
+        wanted.push_back(coerce(fields_[columns[k]].kind, values[k]));
+    for (int p = 0; p < recordCount(); ++p) {
+        const Row& r = rows_[view_[p]];
+        bool same = true;
+        for (size_t k = 0; k < columns.size() && same; ++k)
+            same = compareValues(r.values[columns[k]], wanted[k]) == 0;
+        if (same) {
+            setCurrent(p);
+            currentChanged();
+            return true;
+        }
+    }
+    return false;
+}
+
+// ------------------------------------------------------------------------------ filter, order
+
+void DataSet::setFilter(const QString& expression) {
+    if (isActive())
+        filter_ = DataFilter(expression, [this](const QString& n) { return fieldIndex(n); });
+    filterText_ = expression;
+    if (!isActive()) return;
+    rebuildView(cur_ >= 0 ? view_[cur_] : -1);
+    currentChanged();
+}
+
+void DataSet::setIndexFieldNames(const QString& fields, bool unique) {
+    const QStringList names = splitFields(fields);
+    if (isActive()) indexColumns_ = indexesOf(names);
+    indexFields_ = names;
+    uniqueIndex_ = unique;
+    if (!isActive()) return;
+    fetchAll();
+    rebuildView(cur_ >= 0 ? view_[cur_] : -1);
+    currentChanged();
+}
+
+// ------------------------------------------------------------------------------ editing
+
+void DataSet::edit() {
+    if (state_ == State::Inactive) usage(objectName() + ": Cannot perform this operation on a closed dataset");
+    if (state_ != State::Browse) return;
+    if (cur_ < 0) {
+        append();
+        return;
+    }
+    beforeEdit_ = currentRow().values;
+    setState(State::Edit);
+}
+
+void DataSet::append() {
+    if (state_ == State::Inactive) usage(objectName() + ": Cannot perform this operation on a closed dataset");
+    if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
+    resolveLinks();
+    Row row{std::vector<Value>(fields_.size()), {}, RowStatus::Inserted};
+    if (master_ && master_->cur_ >= 0)
+        for (size_t k = 0; k < linkFields_.size(); ++k)
+            row.values[linkFields_[k]] =
+                coerce(fields_[linkFields_[k]].kind,
+                       master_->currentRow().values[masterLinkFields_[k]]);
+    rows_.push_back(std::move(row));
+    view_.push_back(static_cast<int>(rows_.size()) - 1);
+    cur_ = recordCount() - 1;
+    eof_ = bof_ = false;
+    setState(State::Insert);
+    currentChanged();
+    if (onNewRecord) onNewRecord(*this);
+}
+
+void DataSet::checkBeforePost() {
+    const Row& r = currentRow();
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].required && isEmptyValue(r.values[i]))
+            throw DataSetError(Kind::RequiredField,
+                               "Field '" + fields_[i].name + "' must have a value");
+    if (!uniqueIndex_ || indexColumns_.empty()) return;
+    const int self = view_[cur_];
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+        if (i == self || !isLive(rows_[i])) continue;
+        bool same = true;
+        for (int c : indexColumns_)
+            if (compareValues(rows_[i].values[c], r.values[c]) != 0) same = false;
+        if (same) throw DataSetError(Kind::KeyViolation, "Key violation.");
+    }
+}
+
+bool DataSet::post() {
+    if (state_ != State::Edit && state_ != State::Insert) return true;
+    try {
+        checkBeforePost();
+    } catch (const std::exception& e) {
+        if (!onPostError) throw;
+        onPostError(*this, e);
+        return false;
+    }
+    const int row = view_[cur_];
+    Row& r = rows_[row];
+    if (state_ == State::Edit && r.status == RowStatus::Unmodified && r.values != beforeEdit_) {
+        r.original = std::move(beforeEdit_);
+        r.status = RowStatus::Modified;
+    }
+    beforeEdit_.clear();
+    setState(State::Browse);
+    view_.erase(view_.begin() + cur_);
+    placeInView(row);
+    const auto it = std::find(view_.begin(), view_.end(), row);
+    setCurrent(it != view_.end() ? static_cast<int>(it - view_.begin()) : cur_);
+    currentChanged();
+    return true;
+}
+
+void DataSet::discardDetailRowsOf(const Row& masterRow) {
+    for (DataSet* d : details_) {
+        d->resolveLinks();
+        for (Row& r : d->rows_) {
+            if (r.status != RowStatus::Inserted || d->linkFields_.empty()) continue;
+            bool linked = true;
+            for (size_t k = 0; k < d->linkFields_.size() && linked; ++k)
+                linked = compareValues(r.values[d->linkFields_[k]],
+                                       masterRow.values[d->masterLinkFields_[k]]) == 0;
+            if (linked) {
+                d->discardDetailRowsOf(r);
+                r.status = RowStatus::Discarded;
+            }
+        }
+    }
+}
+
+void DataSet::cancel() {
+    if (state_ == State::Edit) {
+        currentRow().values = std::move(beforeEdit_);
+        beforeEdit_.clear();
+        setState(State::Browse);
+        currentChanged();
+    } else if (state_ == State::Insert) {
+        Row& r = currentRow();
+        discardDetailRowsOf(r);
+        r.status = RowStatus::Discarded;
+        view_.erase(view_.begin() + cur_);
+        setState(State::Browse);
+        setCurrent(cur_);
+        currentChanged();
+    }
+}
+
+std::vector<int> DataSet::liveDetailRows() const {
+    std::vector<int> found;
+    if (cur_ < 0) return found;
+    const Row& m = currentRow();
+    for (DataSet* d : details_) {
+        d->resolveLinks();
+        if (d->linkFields_.empty()) continue;
+        for (int i = 0; i < static_cast<int>(d->rows_.size()); ++i) {
+            const Row& r = d->rows_[i];
+            if (!d->isLive(r)) continue;
+            bool linked = true;
+            for (size_t k = 0; k < d->linkFields_.size() && linked; ++k)
+                linked = compareValues(r.values[d->linkFields_[k]],
+                                       m.values[d->masterLinkFields_[k]]) == 0;
+            if (linked) found.push_back(i);
+        }
+    }
+    return found;
+}
+
+bool DataSet::remove() {
+    if (state_ == State::Insert) {
+        cancel();
+        return true;
+    }
+    if (state_ == State::Edit) cancel();
+    try {
+        if (cur_ < 0)
+            usage(objectName() + ": Cannot perform this operation on an empty dataset");
+        if (!liveDetailRows().empty())
+            throw DataSetError(Kind::DetailsExist, "Cannot delete master record with details");
+    } catch (const std::exception& e) {
+        if (!onPostError) throw;
+        onPostError(*this, e);
+        return false;
+    }
+    Row& r = currentRow();
+    if (r.status == RowStatus::Inserted) {
+        r.status = RowStatus::Discarded;
+    } else {
+        if (r.status == RowStatus::Unmodified) r.original = r.values;
+        r.status = RowStatus::Deleted;
+    }
+    view_.erase(view_.begin() + cur_);
+    setCurrent(cur_);
+    currentChanged();
+    return true;
+}
+
+void DataSet::carryLinkChange(int masterField, const Value& before, const Value& after) {
+    std::vector<Value> oldKey = currentRow().values;
+    oldKey[masterField] = before;
+    for (DataSet* d : details_) {
+        d->resolveLinks();
+        const auto pos = std::find(d->masterLinkFields_.begin(), d->masterLinkFields_.end(),
+                                   masterField);
+        if (pos == d->masterLinkFields_.end()) continue;
+        const int target = d->linkFields_[pos - d->masterLinkFields_.begin()];
+        const Value v = coerce(d->fields_[target].kind, after);
+        for (Row& r : d->rows_) {
+            if (!d->isLive(r)) continue;
+            bool linked = true;
+            for (size_t k = 0; k < d->linkFields_.size() && linked; ++k)
+                linked = compareValues(r.values[d->linkFields_[k]],
+                                       oldKey[d->masterLinkFields_[k]]) == 0;
+            if (!linked) continue;
+            if (r.status == RowStatus::Unmodified) {
+                r.original = r.values;
+                r.status = RowStatus::Modified;
+            }
+            r.values[target] = v;
+        }
+        d->rebuildView(-1);
+        d->setCurrent(0);
+        d->currentChanged();
+    }
+}
+
+// ------------------------------------------------------------------------------ apply
+
+bool DataSet::hasChanges() const {
+    if (state_ == State::Edit || state_ == State::Insert) return true;
+    for (const Row& r : rows_)
+        if (r.status == RowStatus::Modified || r.status == RowStatus::Inserted ||
+            r.status == RowStatus::Deleted)
+            return true;
+    return std::any_of(details_.begin(), details_.end(),
+                       [](const DataSet* d) { return d->hasChanges(); });
+}
+
+bool DataSet::applyUpdates(const std::function<void(fb::Transaction&)>& extra) {
+    if (!post()) return false;
+    for (DataSet* d : details_)
+        if (!d->post()) return false;
+    if (!db_) usage("The dataset " + objectName() + " has no database");
+    fb::Transaction tra(*db_);
+    StatementCache cache; // prepared once per text for the whole apply
+    DataSet* failed = this;
+    try {
+        applyDeletes(tra, cache, failed);
+        applyWrites(tra, cache, failed);
+        failed = this;
+        if (extra) extra(tra);
+        tra.commit();
+    } catch (const std::exception& e) {
+        if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const DataSetError*>(&e)) throw;
+        DataSet* handler = failed->onUpdateError ? failed : (onUpdateError ? this : nullptr);
+        if (!handler) throw;
+        if (tra.isActive()) tra.rollback();
+        handler->onUpdateError(*failed, e);
+        return false;
+    }
+    mergeChanges();
+    return true;
+}
+
+QString DataSet::whereKey(const Row& row, std::vector<Value>& params) const {
+    if (keyFields_.isEmpty()) usage("The table " + table_ + " has no key to find its rows");
+    QStringList terms;
+    const std::vector<Value>& original = row.original.empty() ? row.values : row.original;
+    for (const QString& key : keyFields_) {
+        int column = -1;
+        for (int i = 0; i < fieldCount() && column < 0; ++i)
+            if (fields_[i].inUpdate && fields_[i].origin.compare(key, Qt::CaseInsensitive) == 0)
+                column = i;
+        if (column < 0) column = checkedIndex(key);
+        const Value& v = original[column];
+        if (v.isNull()) {
+            terms << identifier(key) + " is null";
+        } else {
+            terms << identifier(key) + " = ?";
+            params.push_back(v);
+        }
+    }
+    return " where " + terms.join(" and ");
+}
+
+void DataSet::applyDeletes(fb::Transaction& tra, StatementCache& cache, DataSet*& failed) {
+    for (DataSet* d : details_) d->applyDeletes(tra, cache, failed);
+    failed = this;
+    for (const Row& r : rows_) {
+        if (r.status != RowStatus::Deleted) continue;
+        if (table_.isEmpty()) usage(objectName() + ": no table to update");
+        std::vector<Value> params;
+        const QString where = whereKey(r, params);
+        execute(tra, cache, "delete from " + identifier(table_) + where, params, true);
+    }
+}
+
+void DataSet::applyWrites(fb::Transaction& tra, StatementCache& cache, DataSet*& failed) {
+    failed = this;
+    for (const Row& r : rows_) {
+        if (r.status != RowStatus::Inserted && r.status != RowStatus::Modified) continue;
+        if (table_.isEmpty()) usage(objectName() + ": no table to update");
+        QStringList columns;
+        std::vector<Value> params;
+        for (size_t i = 0; i < fields_.size(); ++i) {
+            if (!fields_[i].inUpdate) continue;
+            const Value& v = r.values[i];
+            if (r.status == RowStatus::Inserted ? v.isNull() : v == r.original[i]) continue;
+            columns << identifier(fields_[i].origin);
+            params.push_back(v);
+        }
+        if (r.status == RowStatus::Inserted) {
+            if (columns.isEmpty()) {
+                execute(tra, cache, "insert into " + identifier(table_) + " default values", {}, false);
+                continue;
+            }
+            QStringList marks;
+            for (qsizetype k = 0; k < columns.size(); ++k) marks << "?";
+            execute(tra, cache,
+                    "insert into " + identifier(table_) + " (" + columns.join(", ") +
+                        ") values (" + marks.join(", ") + ")",
+                    params, false);
+        } else {
+            if (columns.isEmpty()) continue;
+            const QString where = whereKey(r, params);
+            execute(tra, cache,
+                    "update " + identifier(table_) + " set " + columns.join(" = ?, ") + " = ?" +
+                        where,
+                    params, true);
+        }
+    }
+    for (DataSet* d : details_) d->applyWrites(tra, cache, failed);
+}
+
+void DataSet::execute(fb::Transaction& tra, StatementCache& cache, const QString& sql,
+                      const std::vector<Value>& params, bool mustTouchRow) {
+    auto& stmt = cache[sql];
+    if (!stmt) stmt = std::make_unique<fb::Statement>(tra, sql);
+    stmt->execute(params);
+    if (mustTouchRow && stmt->affectedRows() == 0)
+        throw DataSetError(Kind::RecordChanged, "Record not found or changed by another user");
+}
+
+void DataSet::mergeChanges() {
+    const int keep = cur_ >= 0 ? view_[cur_] : -1;
+    std::vector<Row> kept;
+    kept.reserve(rows_.size());
+    int newKeep = -1;
+    for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
+        Row& r = rows_[i];
+        if (!isLive(r)) continue;
+        if (i == keep) newKeep = static_cast<int>(kept.size());
+        r.status = RowStatus::Unmodified;
+        r.original.clear();
+        kept.push_back(std::move(r));
+    }
+    rows_ = std::move(kept);
+    rebuildView(newKeep);
+    for (DataSet* d : details_) d->mergeChanges();
+}
+
+void DataSet::cancelUpdates() {
+    cancel();
+    for (Row& r : rows_) {
+        if (r.status == RowStatus::Inserted) {
+            r.status = RowStatus::Discarded;
+        } else if (r.status == RowStatus::Modified || r.status == RowStatus::Deleted) {
+            r.values = std::move(r.original);
+            r.original.clear();
+            r.status = RowStatus::Unmodified;
+        }
+    }
+    for (DataSet* d : details_) d->cancelUpdates();
+    rebuildView(cur_ >= 0 ? view_[cur_] : -1);
+    currentChanged();
+}
+
+// ------------------------------------------------------------------------------ details
+
+void DataSet::setMaster(DataSet* master, const QString& detailFields,
+                        const QString& masterFields) {
+    if (master_) std::erase(master_->details_, this);
+    master_ = master;
+    linkNames_ = splitFields(detailFields);
+    masterLinkNames_ = splitFields(masterFields);
+    if (linkNames_.size() != masterLinkNames_.size())
+        usage(objectName() + ": the detail and master fields do not pair up");
+    if (master_) master_->details_.push_back(this);
+    if (isActive()) {
+        rebuildView(-1);
+        setCurrent(0);
+        currentChanged();
+    }
+}
+
+} // namespace qv

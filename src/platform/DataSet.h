@@ -1,0 +1,268 @@
+#pragma once
+
+#include "platform/DataFilter.h"
+#include "platform/Firebird.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace qv {
+
+// A refusal raised by a dataset itself rather than by the server. The texts are the
+// client's own English wording; the error service words them for the clerk by kind.
+class DataSetError : public std::runtime_error {
+public:
+    enum class Kind {
+        RequiredField,   // "Field 'X' must have a value": post with an empty required field
+        KeyViolation,    // "Key violation.": post repeating the values of a unique index
+        DetailsExist,    // "Cannot delete master record with details"
+        RecordChanged,   // "Record not found or changed by another user": apply found no row
+        Usage,           // a call the dataset cannot honour (no such field, not open, ...)
+    };
+    DataSetError(Kind kind, const QString& text);
+    Kind kind() const { return kind_; }
+    const QString& text() const { return text_; }
+
+private:
+    Kind kind_;
+    QString text_;
+};
+
+struct FieldDef {
+    QString name;          // as the query names it
+    Value::Kind kind = Value::Kind::Null;
+    int size = 0;          // characters for text, bytes otherwise
+    int scale = 0;         // decimals of a DECIMAL column
+    bool required = false; // NOT NULL without default in the update table, unless overridden
+    bool inUpdate = false; // a column of the update table, written by applyUpdates
+    QString origin;        // its column in the update table
+    QString displayName;   // set by the window, or looked up on first use
+};
+
+// The cached client dataset and its provider. It opens complete SQL text with named
+// parameters (":ID"), fetches its rows in packets, holds edits, inserts and deletes in its
+// cache and sends them to its update table with applyUpdates(), in one transaction.
+//
+// Naming: a dataset named "CCheques" reads through a source dataset named "TCheques"
+// (sourceName()), whose name without its first letter words the table in messages.
+class DataSet : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    explicit DataSet(QObject* parent = nullptr, const QString& name = {});
+    ~DataSet() override;
+
+    // ---- source
+    void setDatabase(fb::Database& db) { db_ = &db; }
+    fb::Database* database() const { return db_; }
+    void setCommandText(const QString& sql);
+    const QString& commandText() const { return sql_; }
+    // Value of a named parameter (":NAME", not case-sensitive). Every parameter of the
+    // text needs a value when the dataset opens.
+    void setParam(const QString& name, const Value& value);
+    // The table written by applyUpdates; by default the table of the first column that
+    // comes from one. Its key defaults to the table's primary key. Both before open().
+    void setTable(const QString& table);
+    const QString& table() const { return table_; }
+    void setKeyFields(const QString& fields); // "CONS_ID;CODE_ITEM2"
+    const QStringList& keyFields() const { return keyFields_; }
+    QString sourceName() const;
+    void setSourceName(const QString& name) { sourceName_ = name; }
+
+    // Opens in a read-committed transaction of its own, committed once every row has
+    // arrived, and fetches the first packet.
+    void open();
+    // Opens in the caller's transaction (several datasets reading one snapshot); the
+    // caller keeps it active until the rows it needs have arrived.
+    void open(fb::Transaction& tra);
+    void close();
+    bool isActive() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+
+    // ---- packets
+    int packetRecords = 1000;
+    // Called before and after each packet is fetched (the status bar's wait message).
+    std::function<void()> beforeFetch;
+    std::function<void()> afterFetch;
+    void fetchAll();
+    bool allFetched() const { return !stmt_; }
+
+    // ---- fields
+    int fieldCount() const { return static_cast<int>(fields_.size()); }
+    int fieldIndex(const QString& name) const; // -1 when absent; not case-sensitive
+    const FieldDef& fieldDef(int index) const { return fields_.at(index); }
+    // Window overrides, kept across reopening; they may be given before open().
+    void setRequired(const QString& name, bool required);
+    void setDisplayName(const QString& name, const QString& displayName);
+    void setInUpdate(const QString& name, bool inUpdate);
+    // Display name: the window's, else NOMBRES_CAMPOS through displayNameLookup, else the
+    // field name.
+    QString displayName(int index) const;
+    std::function<QString(const QString& fieldName)> displayNameLookup;
+
+    const Value& value(int index) const;
+    // Null, or a text of blanks only: what a required field may not hold.
+    bool fieldIsEmpty(int index) const;
+    const Value& value(const QString& name) const { return value(checkedIndex(name)); }
+    // Writes a field of the current record (entering the edit state from browse). The value
+    // is converted to the field's type; when it really changes, fieldChanged is emitted.
+    void setValue(const QString& name, const Value& value);
+    void setValue(int index, const Value& value);
+    // Calls handler after each real change of `field`; handlers may write other fields.
+    void onChange(const QString& field, std::function<void()> handler);
+
+    // ---- navigation (over the visible rows: filtered, ordered, of the current master row)
+    int recordCount() const { return static_cast<int>(view_.size()); }
+    bool isEmpty() const { return view_.empty(); }
+    int recNo() const { return cur_; } // 0-based, -1 when empty
+    void setRecNo(int position);
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    // Moves to the first record whose fields ("A;B") equal the values; false when none.
+    bool locate(const QString& fields, const std::vector<Value>& values);
+
+    // ---- local filter and order
+    // "CUBA_ESTADO = 'N'", "sucu_id = 3", "TIDO_MODULO = 'BANCOS' AND ..."; "" shows all.
+    void setFilter(const QString& expression);
+    const QString& filter() const { return filterText_; }
+    // Orders the rows by one or several fields ("CUBA_COD;CHEQ_FECHA"); the current index.
+    // A unique index refuses a post that repeats its values. Fetches every row.
+    void setIndexFieldNames(const QString& fields, bool unique = false);
+    const QStringList& indexFieldNames() const { return indexFields_; }
+
+    // ---- editing
+    void edit();
+    void append();
+    // Checks the required fields (and a unique index) and keeps the record in the cache.
+    // A refusal goes to onPostError when installed (the record stays in its edit or insert
+    // state and false is returned); without a handler it is thrown.
+    bool post();
+    void cancel();
+    // Deletes the current record (to be sent by applyUpdates); same refusal rule as post().
+    bool remove();
+    std::function<void(DataSet&)> onNewRecord;
+    std::function<void(DataSet& dataset, const std::exception& error)> onPostError;
+
+    // ---- cache and apply
+    bool hasChanges() const;
+    // Sends the cached inserts, edits and deletes of this dataset and its details in one
+    // transaction: INSERT of the non-null columns, UPDATE of the changed columns only,
+    // DELETE, each row found by the original values of its key. `extra` may add statements
+    // of its own in the same transaction before the commit. The first refusal (a server
+    // error, a row that is no longer there) goes to onUpdateError, the transaction rolls
+    // back, the rows stay cached and false is returned; without a handler it is thrown.
+    bool applyUpdates(const std::function<void(fb::Transaction&)>& extra = {});
+    std::function<void(DataSet& dataset, const std::exception& error)> onUpdateError;
+    // Discards every cached change.
+    void cancelUpdates();
+
+    // ---- nested details
+    // Links this dataset to `master`: it shows the rows whose `detailFields` equal the
+    // master's current `masterFields`, new rows take those values, a change of them in the
+    // master carries over to its rows, and the master's applyUpdates sends both together.
+    void setMaster(DataSet* master, const QString& detailFields, const QString& masterFields);
+    DataSet* master() const { return master_; }
+
+signals:
+    void fieldChanged(int index);
+    void recordChanged(); // another current record, or its values replaced
+    void stateChanged();
+
+private:
+    enum class RowStatus : unsigned char { Unmodified, Modified, Inserted, Deleted, Discarded };
+    struct Row {
+        std::vector<Value> values;
+        std::vector<Value> original; // values as read, kept once the row is modified or deleted
+        RowStatus status = RowStatus::Unmodified;
+    };
+
+    using StatementCache = std::map<QString, std::unique_ptr<fb::Statement>>;
+    struct Override {
+        std::optional<bool> required;
+        std::optional<bool> inUpdate;
+        QString displayName;
+    };
+
+    void openWith(fb::Transaction& tra);
+    void readMetadata(fb::Transaction& tra);
+    bool fetchPacket();
+    void finishFetch();
+    int checkedIndex(const QString& name) const;
+    Row& currentRow();
+    const Row& currentRow() const;
+    bool isLive(const Row& row) const;
+    bool belongsToMaster(const Row& row) const;
+    bool visible(const Row& row) const;
+    bool lessInIndex(int a, int b) const;
+    void rebuildView(int keepRow);
+    void placeInView(int row);
+    void setCurrent(int position);
+    void currentChanged();
+    void setState(State s);
+    void checkBeforePost();
+    void notifyChange(int index);
+    void carryLinkChange(int masterField, const Value& before, const Value& after);
+    std::vector<int> liveDetailRows() const;
+    void resolveLinks();
+    void discardDetailRowsOf(const Row& masterRow);
+    QString whereKey(const Row& row, std::vector<Value>& params) const;
+    void applyDeletes(fb::Transaction& tra, StatementCache& cache, DataSet*& failed);
+    void applyWrites(fb::Transaction& tra, StatementCache& cache, DataSet*& failed);
+    void execute(fb::Transaction& tra, StatementCache& cache, const QString& sql,
+                 const std::vector<Value>& params, bool mustTouchRow);
+    void mergeChanges();
+    std::vector<int> indexesOf(const QStringList& names) const;
+
+    fb::Database* db_ = nullptr;
+    QString sql_;
+    QString preparedSql_;
+    QStringList paramNames_;
+    std::map<QString, Value> params_;
+    QString table_;
+    QStringList keyFields_;
+    QString sourceName_;
+
+    std::unique_ptr<fb::Transaction> ownTra_;
+    std::unique_ptr<fb::Statement> stmt_;
+    bool tableGiven_ = false;
+    bool keyGiven_ = false;
+    std::map<QString, Override> overrides_; // by upper-case field name
+
+    std::vector<FieldDef> fields_;
+    mutable std::vector<QString> lookedUpNames_;
+    std::vector<Row> rows_;
+    std::vector<int> view_;
+    int cur_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    State state_ = State::Inactive;
+    std::vector<Value> beforeEdit_;
+    int changeDepth_ = 0;
+
+    QString filterText_;
+    DataFilter filter_;
+    QStringList indexFields_;
+    std::vector<int> indexColumns_;
+    bool uniqueIndex_ = false;
+
+    DataSet* master_ = nullptr;
+    QStringList linkNames_;
+    QStringList masterLinkNames_;
+    std::vector<int> linkFields_;       // in this dataset
+    std::vector<int> masterLinkFields_; // in the master
+    std::vector<DataSet*> details_;
+};
+
+} // namespace qv

@@ -1,0 +1,247 @@
+#include "WidgetTestData.h"
+
+#include "platform/DataGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+using namespace qv;
+using qv::test::WidgetTest;
+
+namespace {
+
+class DataGridTest : public WidgetTest {
+protected:
+    // Column 0 NOMBRE, 1 MONTO (money, summed), 2 CUBA_COD, 3 ACTIVO (check box).
+    void build(const QString& sql = "select * from movs order by id") {
+        movs = open(sql);
+        grid.addColumn("NOMBRE", "Nombre", 120);
+        grid.addColumn("MONTO", "Monto", 100).money().sum();
+        grid.addColumn("CUBA_COD", "Cuenta");
+        grid.addColumn("ACTIVO", "Act.").checkBox();
+        grid.setDataSet(movs.get());
+        grid.setRefusalHandler([this](const QString& m) { refusals << m; });
+        grid.resize(500, 300);
+    }
+    QStringList column(int c) const {
+        QStringList out;
+        for (int r = 0; r < grid.dataModel()->rowCount(); ++r) out << grid.dataModel()->text(r, c);
+        return out;
+    }
+
+    std::unique_ptr<DataSet> movs;
+    DataGrid grid;
+    QStringList refusals;
+};
+
+TEST_F(DataGridTest, FooterSumsAreExactDecimals) {
+    struct Case {
+        std::vector<const char*> amounts;
+        const char* footer;
+    } cases[] = {
+        {{"0.10", "0.20"}, ".30"},
+        {{"9999999999999.99", "0.01"}, "10,000,000,000,000.00"},
+        {{"1234.56", "-1234.56", "0.01"}, ".01"},
+        {{}, ".00"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.footer);
+        {
+            fb::Transaction tra(db);
+            tra.execute("delete from movs");
+            tra.commit();
+        }
+        std::vector<std::vector<Value>> rows;
+        for (const char* a : c.amounts) rows.push_back({++id, 1, "x", money(a), "S"});
+        insertMovs(rows);
+        if (!movs) build();
+        movs->open();
+        EXPECT_EQ(grid.dataModel()->footerText(1), c.footer);
+    }
+    // The sum follows new rows, edits and cancellations at once.
+    movs->append();
+    movs->setValue("ID", 100);
+    movs->setValue("MONTO", money("0.10"));
+    EXPECT_EQ(grid.dataModel()->footerText(1), ".10");
+    movs->post();
+    movs->setValue("MONTO", money("0.25"));
+    EXPECT_EQ(grid.dataModel()->footerText(1), ".25");
+    movs->append();
+    movs->setValue("ID", 101);
+    movs->setValue("MONTO", money("0.10"));
+    EXPECT_EQ(grid.dataModel()->footerText(1), ".35");
+    movs->cancel(); // the new row goes; the edit before it was posted by the append
+    EXPECT_EQ(grid.dataModel()->footerText(1), ".25");
+    EXPECT_EQ(grid.dataModel()->sum(1), money("0.25"));
+}
+
+TEST_F(DataGridTest, TitlesSortByOneOrSeveralColumns) {
+    insertMovs({{1, 3, "Caja", money("5"), "S"},
+                {2, 1, "Banco", money("7"), "N"},
+                {3, 3, "Ahorro", money("1"), "S"},
+                {4, 1, "Cali", money("2"), "S"}});
+    build();
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView* titles = grid.horizontalHeader();
+    const auto clickTitle = [&](int column, Qt::KeyboardModifiers modifiers) {
+        const QPoint at(titles->sectionViewportPosition(column) + 5, titles->height() / 2);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, modifiers, at);
+    };
+    clickTitle(2, Qt::NoModifier);
+    EXPECT_EQ(movs->indexFieldNames(), QStringList{"CUBA_COD"});
+    clickTitle(0, Qt::ControlModifier);
+    EXPECT_EQ(movs->indexFieldNames(), (QStringList{"CUBA_COD", "NOMBRE"}));
+    EXPECT_EQ(column(0), (QStringList{"Banco", "Cali", "Ahorro", "Caja"}));
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), "Cuenta ▲1");
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "Nombre ▲2");
+    clickTitle(1, Qt::NoModifier); // a plain click starts over
+    EXPECT_EQ(movs->indexFieldNames(), QStringList{"MONTO"});
+    EXPECT_EQ(column(1), (QStringList{"1.00", "2.00", "5.00", "7.00"}));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "Nombre");
+}
+
+TEST_F(DataGridTest, IncrementalSearchStartsAgainAfterThePause) {
+    insertMovs({{1, 1, "Banco", money("1"), "S"},
+                {2, 1, "Bogota", money("1"), "S"},
+                {3, 1, "Caja", money("1"), "S"},
+                {4, 1, "Cali", money("1"), "S"},
+                {5, 1, "Calima", money("1"), "S"}});
+    build();
+    grid.setReadOnly(true);
+    grid.setSearchTimeout(1000);
+    qint64 now = 0;
+    grid.setClock([&now] { return now; });
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    const auto type = [&](qint64 at, char key) {
+        now = at;
+        QTest::keyClick(&grid, key);
+        return movs->value("NOMBRE").toString();
+    };
+    EXPECT_EQ(type(0, 'c'), "Caja");
+    EXPECT_EQ(type(400, 'a'), "Caja");
+    EXPECT_EQ(type(1400, 'l'), "Cali");   // 1000 ms after the previous key: still one search
+    EXPECT_EQ(grid.searchText(), "cal");
+    EXPECT_EQ(type(1500, 'x'), "Cali");   // finds nothing: not kept
+    EXPECT_EQ(grid.searchText(), "cal");
+    EXPECT_EQ(type(1600, 'i'), "Cali");
+    EXPECT_EQ(type(1700, 'm'), "Calima");
+    EXPECT_EQ(type(2701, 'b'), "Banco");  // after the pause: a new search, not "calimb"
+    EXPECT_EQ(grid.searchText(), "b");
+    EXPECT_EQ(type(2800, 'o'), "Bogota");
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+}
+
+TEST_F(DataGridTest, CellsEditThroughTheDataSetAndRefuseBadNumbers) {
+    insertMovs({{1, 1, "Banco", money("1"), "S"}, {2, 3, "Caja", money("2"), "N"}});
+    build();
+    auto cuentas = open("select * from cuentas");
+    grid.addColumn("CUBA_COD", "Cta").lookupIn(cuentas.get(), "CUBA_COD", "CUBA_NUMERO");
+    grid.addColumn("ID", "Id").readOnlyColumn();
+    QAbstractItemModel* m = grid.model();
+    EXPECT_EQ(m->data(m->index(1, 4)).toString(), "550-66");
+    EXPECT_EQ(m->data(m->index(0, 3), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(m->data(m->index(1, 3), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+
+    EXPECT_TRUE(m->setData(m->index(1, 1), "1,500.5", Qt::EditRole));
+    EXPECT_EQ(movs->recNo(), 1);
+    EXPECT_EQ(movs->value("MONTO").toDecimal(), money("1500.50"));
+    EXPECT_EQ(m->data(m->index(1, 1)).toString(), "1,500.50");
+    EXPECT_TRUE(m->setData(m->index(1, 3), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(movs->value("ACTIVO").toString(), "S");
+    EXPECT_TRUE(m->setData(m->index(1, 4), 1, Qt::UserRole)); // second listed account
+    EXPECT_EQ(movs->value("CUBA_COD").toInt(), 2);
+    EXPECT_EQ(m->data(m->index(1, 4)).toString(), "330-44");
+
+    EXPECT_FALSE(m->setData(m->index(1, 1), "12,x", Qt::EditRole));
+    EXPECT_EQ(refusals, QStringList{"'12,x' no es un valor numérico válido."});
+    EXPECT_EQ(movs->value("MONTO").toDecimal(), money("1500.50"));
+    EXPECT_FALSE(m->flags(m->index(0, 5)) & Qt::ItemIsEditable);
+    grid.setReadOnly(true);
+    EXPECT_FALSE(m->setData(m->index(1, 0), "otro", Qt::EditRole));
+    EXPECT_EQ(movs->value("NOMBRE").toString(), "Caja");
+}
+
+TEST_F(DataGridTest, RowsArePaintedByTheWindowsRule) {
+    insertMovs({{1, 1, "Banco", money("100"), "S"}, {2, 1, "Caja", money("100.01"), "S"}});
+    build();
+    grid.setRowPainter([](const GridRow& row) {
+        RowColors c;
+        if (row.value("MONTO").toDecimal() > Decimal::fromInt(100)) c.foreground = Qt::red;
+        return c;
+    });
+    QAbstractItemModel* m = grid.model();
+    EXPECT_FALSE(m->data(m->index(0, 0), Qt::ForegroundRole).isValid());
+    EXPECT_EQ(m->data(m->index(1, 2), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    movs->setValue("MONTO", money("100.5"));
+    EXPECT_EQ(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+}
+
+TEST_F(DataGridTest, GridAndDataSetShareTheCurrentRow) {
+    insertMovs({{1, 1, "Banco", money("1"), "S"}, {2, 1, "Caja", money("2"), "S"},
+                {3, 1, "Cali", money("3"), "S"}});
+    build();
+    grid.setCurrentIndex(grid.model()->index(2, 1));
+    EXPECT_EQ(movs->recNo(), 2);
+    movs->first();
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+    // A record that cannot be posted keeps both where they are.
+    movs->setRequired("NOMBRE", true);
+    movs->onPostError = [](DataSet&, const std::exception&) {};
+    movs->setValue("NOMBRE", Value());
+    grid.setCurrentIndex(grid.model()->index(1, 0));
+    EXPECT_EQ(movs->recNo(), 0);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+TEST_F(DataGridTest, ContextMenuCopiesTheSelectedRows) {
+    insertMovs({{1, 1, "Banco", money("1234.5"), "S"}, {2, 3, "Caja", money("2"), "N"}});
+    build();
+    QStringList captions;
+    for (QAction* a : grid.contextMenu()->actions()) captions << a->text();
+    EXPECT_EQ(captions, (QStringList{"&Copiar", "Se&lecccionar todo"}));
+    grid.contextMenu()->actions().at(1)->trigger();
+    grid.contextMenu()->actions().at(0)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "Banco\t1,234.50\t1\tS\nCaja\t2.00\t3\tN");
+}
+
+TEST_F(DataGridTest, NavigatorActsOnTheDataSet) {
+    insertMovs({{1, 1, "Banco", money("1"), "S"}, {2, 1, "Caja", money("2"), "S"}});
+    build();
+    DataNavigator nav(nullptr, DataNavigator::Moves | DataNavigator::Insert |
+                                   DataNavigator::Delete | DataNavigator::Post |
+                                   DataNavigator::Refresh);
+    nav.setDataSet(movs.get());
+    QStringList said;
+    nav.refusal = [&said](const QString& m) { said << m; };
+    EXPECT_FALSE(nav.button(DataNavigator::Prior)->isEnabled());
+    nav.press(DataNavigator::Last);
+    EXPECT_EQ(movs->recNo(), 1);
+    EXPECT_FALSE(nav.button(DataNavigator::Next)->isEnabled());
+    EXPECT_TRUE(nav.button(DataNavigator::Cancel)->isHidden());
+    nav.press(DataNavigator::Insert);
+    EXPECT_EQ(movs->state(), DataSet::State::Insert);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    movs->setValue("ID", 3);
+    nav.press(DataNavigator::Post);
+    EXPECT_EQ(movs->state(), DataSet::State::Browse);
+    nav.press(DataNavigator::Refresh);
+    EXPECT_EQ(said, QStringList{"Debe grabar o cancelar los cambios antes de refrescar los datos."});
+    EXPECT_EQ(movs->recordCount(), 3);
+    nav.press(DataNavigator::First);
+    nav.press(DataNavigator::Delete);
+    EXPECT_EQ(column(0), (QStringList{"Caja", ""}));
+    nav.press(DataNavigator::Cancel); // not shown: does nothing
+    movs->cancelUpdates();
+    nav.press(DataNavigator::Refresh);
+    EXPECT_EQ(column(0), (QStringList{"Banco", "Caja"}));
+}
+
+} // namespace
