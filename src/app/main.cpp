@@ -1,3 +1,4 @@
+#include "app/Windows.h"
 #include "shell/AppContext.h"
 #include "shell/Application.h"
 #include "shell/ErrorService.h"
@@ -34,8 +35,7 @@ int main(int argc, char** argv) {
     app.unhandled = [&](const std::exception& e) { context.dm().errors().ENoManejada(e); };
 
     qv::Tfprincipal principal(context);
-    // Windows built in the other folders join the menus and buttons here, one line each:
-    //     principal.navigator().add<qv::Tfbanco>(qv::Target::Banks);
+    qv::registerWindows(context, principal.navigator());
     principal.showMaximized();
     return app.exec();
 }

@@ -3,7 +3,10 @@
 #include "shell/Messages.h"
 #include "shell/Tfdm.h"
 
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace qv {
 
@@ -22,6 +25,18 @@ public:
     Tfdm& dm() { return *dm_; }
     Tfdmbnc& dmbnc() { return *dmbnc_; }
     Tfdmcnt& dmcnt() { return *dmcnt_; }
+
+    // Modal and modeless windows that one window opens for another, registered by the
+    // folder that builds them (src/app/Windows.cpp); empty until registered, in which case
+    // the calling window goes on without them.
+    // The posting review on the posting-review request of Tfdm.
+    std::function<void(QWidget* parent)> reviewPosting;
+    // The print window of a kind on the document named by the kind's slot in Tfdmbnc.
+    std::function<void(int tido, QWidget* parent)> printDocument;
+    // The consultation window of a kind on the document named by the kind's slot.
+    std::function<void(int tido, QWidget* parent)> consultDocument;
+    // The search window of a kind (F8 of the entry windows).
+    std::function<void(int tido, QWidget* parent)> searchDocuments;
 
 private:
     std::unique_ptr<MessageService> messages_;
