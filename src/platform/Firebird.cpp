@@ -3,6 +3,7 @@
 #include <firebird/Interface.h>
 
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 using namespace Firebird;
@@ -151,52 +152,54 @@ IXpbBuilder* connectionDpb(Status& st, const ConnectionParams& params) {
 
 } // namespace
 
-void Database::connect(const ConnectionParams& params) {
-    disconnect();
-    params_ = params;
+namespace {
+
+enum class Open { Attach, Create };
+
+// Attaches to (or creates) a database; `extra` adds items to the parameter block.
+IAttachment* openAttachment(const ConnectionParams& params, Open how,
+                            const std::function<void(Status&, IXpbBuilder*)>& extra = {}) {
     Status st;
     IXpbBuilder* dpb = connectionDpb(st, params);
+    if (extra) extra(st, dpb);
+    st.check();
     IProvider* provider = master()->getDispatcher();
     const QByteArray path = utf8(params.database);
-    IAttachment* a = provider->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
-                                              dpb->getBuffer(&st));
+    IAttachment* a =
+        how == Open::Create
+            ? provider->createDatabase(&st, path.constData(), dpb->getBufferLength(&st),
+                                       dpb->getBuffer(&st))
+            : provider->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
+                                       dpb->getBuffer(&st));
     dpb->dispose();
     provider->release();
     st.check();
-    attachment_ = a;
+    return a;
+}
+
+} // namespace
+
+void Database::connect(const ConnectionParams& params) {
+    disconnect();
+    params_ = params;
+    attachment_ = openAttachment(params, Open::Attach);
 }
 
 void Database::create(const ConnectionParams& params, bool forcedWrites) {
     disconnect();
     params_ = params;
-    Status st;
-    IXpbBuilder* dpb = connectionDpb(st, params);
-    dpb->insertInt(&st, isc_dpb_page_size, 8192);
-    dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
-    dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
-    st.check();
-    IProvider* provider = master()->getDispatcher();
-    const QByteArray path = utf8(params.database);
-    IAttachment* a = provider->createDatabase(&st, path.constData(), dpb->getBufferLength(&st),
-                                              dpb->getBuffer(&st));
-    dpb->dispose();
-    provider->release();
-    st.check();
-    attachment_ = a;
+    attachment_ = openAttachment(params, Open::Create, [&](Status& st, IXpbBuilder* dpb) {
+        dpb->insertInt(&st, isc_dpb_page_size, 8192);
+        dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+        dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
+    });
 }
 
 void Database::setForcedWrites(const ConnectionParams& params, bool on) {
+    IAttachment* a = openAttachment(params, Open::Attach, [&](Status& st, IXpbBuilder* dpb) {
+        dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0);
+    });
     Status st;
-    IXpbBuilder* dpb = connectionDpb(st, params);
-    dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0);
-    st.check();
-    IProvider* provider = master()->getDispatcher();
-    const QByteArray path = utf8(params.database);
-    IAttachment* a = provider->attachDatabase(&st, path.constData(), dpb->getBufferLength(&st),
-                                              dpb->getBuffer(&st));
-    dpb->dispose();
-    provider->release();
-    st.check();
     a->detach(&st);
     st.check();
 }

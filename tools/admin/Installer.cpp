@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <pwd.h>
@@ -48,6 +50,37 @@ void prepareServerFolders(const QString& location, const QString& company) {
             ensure(::chown(QFile::encodeName(dir).constData(), fb->pw_uid, fb->pw_gid) == 0,
                    QString("No se pudo entregar %1 al usuario firebird.").arg(dir));
     }
+}
+
+// The mark printed over annulled documents, "anulado.bmp" of the application directory:
+// the word ANULADO in red strokes inside a frame, drawn without fonts so that the
+// administration command needs no display.
+void writeAnnulledMark(const QString& path) {
+    using Stroke = std::vector<QPointF>;
+    const std::vector<std::vector<Stroke>> letters = {
+        {{{0, 6}, {2, 0}, {4, 6}}, {{1, 3.5}, {3, 3.5}}},                                   // A
+        {{{0, 6}, {0, 0}, {4, 6}, {4, 0}}},                                                 // N
+        {{{0, 0}, {0, 5}, {1, 6}, {3, 6}, {4, 5}, {4, 0}}},                                 // U
+        {{{0, 0}, {0, 6}, {4, 6}}},                                                         // L
+        {{{0, 6}, {2, 0}, {4, 6}}, {{1, 3.5}, {3, 3.5}}},                                   // A
+        {{{0, 0}, {0, 6}, {2.5, 6}, {4, 4.5}, {4, 1.5}, {2.5, 0}, {0, 0}}},                 // D
+        {{{1, 0}, {3, 0}, {4, 1}, {4, 5}, {3, 6}, {1, 6}, {0, 5}, {0, 1}, {1, 0}}},         // O
+    };
+    constexpr qreal unit = 9, gap = 2 * unit, left = 24, top = 21;
+    QImage image(408, 96, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(200, 0, 0), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawRect(QRectF(4, 4, image.width() - 8, image.height() - 8));
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        for (const Stroke& stroke : letters[i]) {
+            QPolygonF line;
+            for (const QPointF& p : stroke) line << QPointF(left + i * (4 * unit + gap) + p.x() * unit, top + p.y() * unit);
+            painter.drawPolyline(line);
+        }
+    painter.end();
+    ensure(image.save(path, "BMP"), QString("No se pudo escribir %1.").arg(path));
 }
 
 } // namespace
@@ -94,6 +127,7 @@ void fillDatabases(const InstallationSpec& spec, const QString& location, fb::Da
     // through every time), switched on once complete.
     general.create({generalPath, spec.dbaUser, spec.dbaPassword}, false);
     runScriptFolder(general, spec.sqlRoot + "/general");
+    runScriptFile(general, spec.sqlRoot + "/grants.sql");
     if (!spec.dbaPassword.isEmpty())
         for (const UserSpec& u : users) createUserOnServer(general, u);
     {
@@ -111,6 +145,7 @@ void fillDatabases(const InstallationSpec& spec, const QString& location, fb::Da
 
     company.create({companyPath, spec.dbaUser, spec.dbaPassword}, false);
     runScriptFolder(company, spec.sqlRoot + "/company");
+    runScriptFile(company, spec.sqlRoot + "/grants.sql");
     if (spec.demo) runScriptFolder(company, spec.sqlRoot + "/demo/company");
     {
         fb::Transaction tra(company);
@@ -157,6 +192,7 @@ void createInstallation(const InstallationSpec& spec) {
         ensure(cfg.open(QIODevice::WriteOnly), "No se pudo escribir conexion.cfg.");
         cfg.write((location + "\r\n").toUtf8());
         cfg.close();
+        writeAnnulledMark(directory + "/anulado.bmp");
         fillDatabases(spec, location, general, company);
     } catch (...) {
         // Nothing half made stays behind: drop what was created.
@@ -170,6 +206,7 @@ void createInstallation(const InstallationSpec& spec) {
         }
         if (existed) {
             QFile::remove(directory + "/conexion.cfg");
+            QFile::remove(directory + "/anulado.bmp");
             QDir(directory + "/datos").removeRecursively();
         } else {
             QDir(directory).removeRecursively();

@@ -1,4 +1,4 @@
--- Privileges of the general database, applied after every table of the schema.
+-- Privileges of a database of the suite, applied after every table of its schema.
 -- A module connects under the user name of the clerk (in embedded mode without a
 -- password, with the SQL privileges of that name), so every user object is
 -- granted to PUBLIC. Running this file again is harmless.

@@ -1,0 +1,192 @@
+#include "BenchCompany.h"
+
+#include "admin/Installer.h"
+#include "platform/ScriptRunner.h"
+#include "shell/LaunchArgs.h"
+
+#include <algorithm>
+
+namespace qv::bench {
+
+namespace {
+
+// The documents are written with the document triggers switched off and the stored
+// balances rebuilt at the end: the same rows the triggers would leave, in a fraction of
+// the time.
+const char* kGenerate = R"(
+EXECUTE BLOCK (N INTEGER = ?) AS
+DECLARE I INTEGER = 1;
+DECLARE K INTEGER;
+DECLARE CUENTA INTEGER;
+DECLARE FECHA DATE;
+DECLARE NUMERO VARCHAR(8);
+DECLARE MONTO DECIMAL(15,2);
+DECLARE TIPO INTEGER;
+DECLARE CODIGO CHAR(3);
+DECLARE PREF VARCHAR(4);
+BEGIN
+  WHILE (I <= N) DO
+  BEGIN
+    K = MOD(I, 10);
+    CUENTA = 101 + MOD(I, 50);
+    FECHA = DATEADD(MOD(I * 7919, 1826) DAY TO DATE '2021-01-01');
+    NUMERO = LPAD(CAST(I AS VARCHAR(8)), 8, '0');
+    MONTO = 1000 + MOD(I * 37, 900000);
+    IF (K < 5) THEN
+    BEGIN
+      TIPO = 72;
+      INSERT INTO CHEQUES (CHEQ_ID, CUBA_COD, PRBA_PREF, CHEQ_NUMERO, CHEQ_FECHA, CHEQ_MONTO,
+                           CHEQ_GMFPORC, CHEQ_GMFMONTO, CHEQ_CONCEPTO, CHEQ_USUARIO)
+      VALUES (:I, :CUENTA, 'BK', :NUMERO, :FECHA, :MONTO, 4, ROUND(:MONTO * 4 / 1000, 0),
+              'PAGO A PROVEEDOR', 'AUXILIAR');
+    END
+    ELSE IF (K < 7) THEN
+    BEGIN
+      TIPO = 75;
+      INSERT INTO NOTAS_CREDITO (NCBC_ID, CUBA_COD, PRBA_PREF, NCBC_NUMERO, NCBC_FECHA, NCBC_MONTO,
+                                 NCBC_CONCEPTO, NCBC_USUARIO)
+      VALUES (:I, :CUENTA, 'BK', :NUMERO, :FECHA, :MONTO, 'ABONO DE CLIENTE', 'AUXILIAR');
+    END
+    ELSE IF (K = 7) THEN
+    BEGIN
+      TIPO = 74;
+      INSERT INTO NOTAS_DEBITO (NDBC_ID, CUBA_COD, PRBA_PREF, NDBC_NUMERO, NDBC_FECHA, NDBC_MONTO,
+                                NDBC_IVAPORC, NDBC_IVAMONTO, NDBC_CONCEPTO, NDBC_USUARIO)
+      VALUES (:I, :CUENTA, 'BK', :NUMERO, :FECHA, :MONTO, 0, 0, 'COMISION BANCARIA', 'AUXILIAR');
+    END
+    ELSE IF (K = 8) THEN
+    BEGIN
+      TIPO = 76;
+      INSERT INTO TRASLADOS (TRAS_ID, CUBA_COD, PRBA_PREF, TRAS_NUMERO, TRAS_FECHA, TRAS_MONTO,
+                             TRAS_CTADEST, TRAS_CONCEPTO, TRAS_USUARIO)
+      VALUES (:I, :CUENTA, 'BK', :NUMERO, :FECHA, :MONTO, 101 + MOD(:I + 1, 50),
+              'TRASLADO ENTRE CUENTAS', 'AUXILIAR');
+    END
+    ELSE
+    BEGIN
+      TIPO = 71;
+      INSERT INTO CONSIGNA (CONS_ID, CUBA_COD, PRBA_PREF, CONS_NUMERO, CONS_FECHA, CONS_CONCEPTO,
+                            CONS_USUARIO)
+      VALUES (:I, :CUENTA, 'BK', :NUMERO, :FECHA, 'CONSIGNACION DEL DIA', 'AUXILIAR');
+      INSERT INTO CONSIGNA_DETALLE (CONS_ID, CODE_ITEM2, FOPA_ID, CODE_MONTO)
+      VALUES (:I, 1, 1, :MONTO);
+    END
+    CODIGO = IIF(TIPO IN (71, 75), 'CI', 'CE');
+    PREF = 'G' || MOD(I, 50);
+    INSERT INTO CONTABILIZACION (CNTB_ID, CNTB_TIPOREF, CNTB_IDREF, CNTB_PREFREF, CNTB_NUMREF,
+                                 CNTB_FECHA, CNTB_TIPOCOMP, CNTB_PREFCNT, CNTB_NUMERO,
+                                 CNTB_REF, CNTB_CONCEPTO)
+    VALUES (:I, :TIPO, :I, 'BK', :NUMERO, REPLACE(CAST(:FECHA AS VARCHAR(10)), '-', ''), :CODIGO,
+            :PREF, LPAD(CAST(I / 50 + 1 AS VARCHAR(6)), 6, '0'), :NUMERO, 'DOCUMENTO BANCARIO');
+    INSERT INTO CONTABILIZACION_DET (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_DEBITOS, CNDE_CREDITOS)
+    VALUES (:I, 1, '11100501', IIF(:TIPO IN (71, 75), :MONTO, 0), IIF(:TIPO IN (71, 75), 0, :MONTO));
+    INSERT INTO CONTABILIZACION_DET (CNTB_ID, CNDE_ITEM, CNDE_CUENTA, CNDE_DEBITOS, CNDE_CREDITOS)
+    VALUES (:I, 2, '220505', IIF(:TIPO IN (71, 75), 0, :MONTO), IIF(:TIPO IN (71, 75), :MONTO, 0));
+    INSERT INTO COMPROBANTE_ENCABEZADO (ENCO_CONSEC, TICO_COD, PRCO_PREF, ENCO_NUMERO, ENCO_FECHA,
+                                        ENCO_CONCEPTO, ENCO_REFER, ENCO_TIPOREF, ENCO_IDREF)
+    VALUES (:I, :CODIGO, :PREF, LPAD(CAST(:I / 50 + 1 AS VARCHAR(6)), 6, '0'),
+            REPLACE(CAST(:FECHA AS VARCHAR(10)), '-', ''), 'DOCUMENTO BANCARIO', :NUMERO, :TIPO, :I);
+    INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO)
+    VALUES (:I, 1, '11100501', IIF(:TIPO IN (71, 75), :MONTO, 0), IIF(:TIPO IN (71, 75), 0, :MONTO));
+    INSERT INTO COMPROBANTE_DETALLE (ENCO_CONSEC, CODE_ITEM, CUEN_COD, CODE_DEBITO, CODE_CREDITO)
+    VALUES (:I, 2, '220505', IIF(:TIPO IN (71, 75), 0, :MONTO), IIF(:TIPO IN (71, 75), :MONTO, 0));
+    I = I + 1;
+  END
+END
+)";
+
+const char* kAccounts = R"(
+EXECUTE BLOCK AS
+DECLARE K INTEGER = 0;
+BEGIN
+  WHILE (K < 50) DO
+  BEGIN
+    INSERT INTO CUENTAS_BANCO (CUBA_COD, BANC_COD, CUBA_CODCTA, CUBA_NUMERO, CUBA_TITULAR,
+                               CUBA_CTACONTA, CUBA_GMFPOR, CUBA_ESTADO, SUCU_ID)
+    SELECT 101 + :K, MIN(BANC_COD), 'X' || LPAD(CAST(:K AS VARCHAR(2)), 2, '0'),
+           '9000' || :K, 'COMERCIALIZADORA ANDINA', '11100501', 4, 'N', 0 FROM BANCOS;
+    INSERT INTO PREFIJOS_CONTA (TICO_COD, PRCO_PREF, PRCO_AUTO, PREF_NUMERO)
+    VALUES ('CE', 'G' || :K, 'S', '000001');
+    INSERT INTO PREFIJOS_CONTA (TICO_COD, PRCO_PREF, PRCO_AUTO, PREF_NUMERO)
+    VALUES ('CI', 'G' || :K, 'S', '000001');
+    K = K + 1;
+  END
+END
+)";
+
+void setDocumentTriggers(fb::Database& db, bool active) {
+    fb::Transaction tra(db);
+    std::vector<QString> names;
+    for (const auto& row : fb::selectAll(
+             tra, "select trim(rdb$trigger_name) from rdb$triggers where rdb$system_flag = 0 "
+                  "and trim(rdb$relation_name) in ('CHEQUES', 'NOTAS_CREDITO', 'NOTAS_DEBITO', "
+                  "'TRASLADOS', 'CONSIGNA', 'CONSIGNA_DETALLE', 'RETIROS', "
+                  "'DEVOLUCION_CHEQUES')"))
+        names.push_back(row[0].toString());
+    tra.commit();
+    for (const QString& name : names) {
+        fb::Transaction ddl(db);
+        ddl.execute(QString("alter trigger %1 %2").arg(name, active ? "active" : "inactive"));
+        ddl.commit();
+    }
+}
+
+} // namespace
+
+BenchCompany generateCompany(const QString& directory, int documents) {
+    InstallationSpec spec;
+    spec.directory = directory;
+    spec.company = "001";
+    spec.companyName = "Comercializadora Andina S.A.S.";
+    spec.sqlRoot = defaultSqlRoot();
+    spec.demo = true;
+    spec.forcedWrites = false;
+    createInstallation(spec);
+
+    BenchCompany company;
+    company.directory = directory;
+    company.company = {companyDatabasePath(directory, "001"), "SYSDBA", ""};
+    fb::Database db;
+    db.connect(company.company);
+    {
+        fb::Transaction tra(db);
+        tra.execute(kAccounts);
+        tra.commit();
+    }
+    setDocumentTriggers(db, false);
+    for (int done = 0; done < documents;) {
+        // Batches keep one transaction's undo log small.
+        const int batch = std::min(100000, documents - done);
+        fb::Transaction tra(db);
+        tra.execute(QString(kGenerate).replace("I INTEGER = 1", QString("I INTEGER = %1").arg(done + 1)),
+                    {done + batch});
+        tra.commit();
+        done += batch;
+    }
+    setDocumentTriggers(db, true);
+    {
+        fb::Transaction tra(db);
+        tra.execute("execute procedure chequeo_saldos_bancos");
+        tra.execute("alter sequence gen_cheque restart with 2000000");
+        tra.commit();
+    }
+    {
+        // Fresh index statistics, as a database in use would have.
+        fb::Transaction tra(db);
+        std::vector<QString> indexes;
+        for (const auto& row :
+             fb::selectAll(tra, "select trim(rdb$index_name) from rdb$indices where "
+                                "rdb$system_flag = 0"))
+            indexes.push_back(row[0].toString());
+        for (const QString& index : indexes) tra.execute("set statistics index " + index);
+        tra.commit();
+    }
+    return company;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace qv::bench

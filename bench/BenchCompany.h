@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Firebird.h"
+
+#include <QString>
+
+namespace qv::bench {
+
+// A demo installation for benchmarks, in a folder of its own, with `documents` bank
+// documents of every kind over 50 accounts and the five years 2021-2025, each with its
+// posting record and its voucher, and the stored balances rebuilt from them.
+struct BenchCompany {
+    QString directory;
+    fb::ConnectionParams company;
+    int firstAccount = 101; // accounts 101..150
+    int accounts = 50;
+};
+
+BenchCompany generateCompany(const QString& directory, int documents);
+
+// Median of a list of durations in milliseconds.
+double median(std::vector<double> values);
+
+} // namespace qv::bench
