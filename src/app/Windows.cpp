@@ -1,13 +1,48 @@
 #include "app/Windows.h"
 
+#include "accounting/Tfcontabiliza.h"
+#include "accounting/Tfinterfaces.h"
+#include "documents/Tfcheques.h"
+#include "documents/Tfnotascredit.h"
+#include "documents/Tfnotasdebito.h"
+#include "documents/Tfretiros.h"
+#include "documents/Tftransferencia.h"
+#include "masters/Tfbancos.h"
+#include "masters/Tfcrearcuentas.h"
+#include "masters/Tfcuentasbnco.h"
+#include "printing/Tfformatos.h"
+#include "printing/Tfimprimedocumento.h"
 #include "shell/AppContext.h"
+#include "shell/ErrorService.h"
 #include "shell/Navigation.h"
 
 namespace qv {
 
 void registerWindows(AppContext& app, Navigator& navigator) {
     (void)app;
-    (void)navigator;
+    navigator.add<Tfcheques>(Target::ChequeEntry);
+    navigator.add<Tfnotasdebito>(Target::DebitNoteEntry);
+    navigator.add<Tfnotascredit>(Target::CreditNoteEntry);
+    navigator.add<Tftransferencia>(Target::TransferEntry);
+    navigator.add<Tfretiros>(Target::WithdrawalEntry);
+    navigator.add(Target::Accounts, &Tfcuentasbnco::abrir);
+    navigator.add<Tfcrearcuentas>(Target::NewAccount);
+    navigator.add<Tfbancos>(Target::Banks);
+    navigator.add<Tfformatos>(Target::PrintFormats);
+    navigator.add<Tfinterfaces>(Target::AccountingInterfaces);
+
+    app.reviewPosting = [&app](QWidget* parent) {
+        // The caller goes on with its posting whatever happens here.
+        try {
+            Tfcontabiliza window(app, parent);
+            app.modal().run(window);
+        } catch (const std::exception& e) {
+            app.dm().errors().ENoManejada(e);
+        }
+    };
+    app.printDocument = [&app](int tido, QWidget* parent) {
+        Tfimprimedocumento::imprime(app, tido, parent);
+    };
 }
 
 } // namespace qv

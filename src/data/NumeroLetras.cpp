@@ -52,8 +52,11 @@ QString entero(uint64_t n) {
         // Without millions of its own the group still counts millions: "UN MIL MILLONES".
         if (millones == 0) out += QStringLiteral("MILLONES ");
     }
+    // After a thousands-of-millions group the millions are always plural: "UN MIL UN
+    // MILLONES" (one thousand and one millions).
     if (millones != 0)
-        out += grupo(millones) + (millones == 1 ? QStringLiteral("MILLON ") : QStringLiteral("MILLONES "));
+        out += grupo(millones) + (millones == 1 && milesMillones == 0 ? QStringLiteral("MILLON ")
+                                                                      : QStringLiteral("MILLONES "));
     if (miles != 0) out += grupo(miles) + QStringLiteral("MIL ");
     out += grupo(unidades);
     return out;

@@ -31,4 +31,11 @@ inline const QString kNoPrefix =
 inline const QString kNumberTakenStart = QStringLiteral("Documento ");
 inline const QString kNumberTakenEnd = QStringLiteral(" previamente registrado. Consultar?");
 
+// Posting.
+inline const QString kNoInterface = QStringLiteral(
+    "No se han definido interfaces para el documento. No podrá grabar hasta no definirla.");
+// Followed by code + ":" + text + " " for each complaint of the posting.
+inline const QString kPostingErrors =
+    QStringLiteral("Se presentaron los siguientes errores en la contabilización: ");
+
 } // namespace qv::texts

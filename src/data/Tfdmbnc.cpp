@@ -3,14 +3,23 @@
 #include "data/DocumentKinds.h"
 #include "data/ReadOnly.h"
 #include "data/Texts.h"
+#include "data/Tfpreginterfaz.h"
+#include "platform/DataSet.h"
 #include "platform/Firebird.h"
 #include "platform/SqlText.h"
+#include "shell/ErrorService.h"
 #include "shell/Messages.h"
 #include "shell/Tfdm.h"
 
+#include <QApplication>
+
 namespace qv {
 
-Tfdmbnc::Tfdmbnc(Tfdm& dm, QObject* parent) : QObject(parent), dm_(dm) {}
+Tfdmbnc::Tfdmbnc(Tfdm& dm, QObject* parent)
+    : QObject(parent), dm_(dm), interfaces_(new DataSet(this, "CInterfaces")) {
+    interfaces_->setDatabase(dm_.Quorvan());
+    dm_.errors().ConfigurarProviders(this);
+}
 
 QString Tfdmbnc::complete_numero(const QString& numero) {
     if (numero.size() > 5) return numero;
@@ -57,6 +66,83 @@ bool Tfdmbnc::valide_numerobnco(int tido, int cuenta, const QString& prefijo, QS
         return true;
     clearSlots();
     return false;
+}
+
+int Tfdmbnc::abre_interfaz(int tido, int cuenta, bool escoger, const QString& prefijo) {
+    DataSet& lista = *interfaces_;
+    lista.close();
+    QString sql = "select inba_ID ID, INBA_NOMBRE NOMBRE from INTERFAZ_BANCOS where tido_cod = " +
+                  QString::number(tido);
+    // Returned cheques numbered for the whole company take the interfaces of their prefix
+    // on any account.
+    const bool porCuenta =
+        tido != tido::kDevolucionCheque ||
+        dm_.configuracion("BANCOS", "DEVOLUCIONES", "CONSECUTIVOS POR CUENTA") == "SI";
+    if (porCuenta) sql += " and cuba_cod = " + QString::number(cuenta);
+    sql += " and pref_pre = " + quoted(prefijo);
+    lista.setCommandText(sql);
+
+    struct CloseList {
+        DataSet& ds;
+        ~CloseList() { ds.close(); }
+    } closeList{lista};
+    lista.open();
+    lista.fetchAll();
+    if (lista.isEmpty()) {
+        dm_.messages().inform(texts::kNoInterface);
+        return 0;
+    }
+    if (!escoger) return lista.recordCount();
+    if (lista.recordCount() > 1) {
+        Tfpreginterfaz ventana(lista, QApplication::activeWindow());
+        if (dm_.modal().run(ventana) != QDialog::Accepted) return 0;
+    }
+    return static_cast<int>(lista.value("ID").toInt());
+}
+
+int Tfdmbnc::contabilice(int tido, int iddoc, int idinter) {
+    const DocumentKind& kind = documentKind(tido);
+    const QString sql = "select * from " + kind.postingProcedure + "(" + QString::number(iddoc) +
+                        "," + QString::number(idinter) + ")";
+    fb::Transaction tra(dm_.Quorvan());
+    const auto rows = fb::selectAll(tra, sql);
+    if (rows.empty()) {
+        tra.commit();
+        dm_.revisarContabilizacion = false;
+        return 0;
+    }
+    const std::vector<Value>& result = rows.front();
+    QString errores;
+    if (result.at(0).toInt() > 0) {
+        errores = texts::kPostingErrors;
+        for (const auto& row :
+             fb::selectAll(tra, "select erro_codigo, erro_cadena from errores where erro_tipodoc = " +
+                                    QString::number(kind.code) +
+                                    " and erro_iddoc = " + QString::number(iddoc)))
+            errores += row.at(0).toString() + ":" + row.at(1).toString() + " ";
+    }
+    tra.commit();
+    if (!errores.isEmpty()) dm_.messages().inform(errores);
+    dm_.revisarContabilizacion = result.at(1).toString() == "S";
+    return static_cast<int>(result.at(2).toInt());
+}
+
+int Tfdmbnc::contabilice_documento(int tido, int iddoc, int idinter,
+                                   const std::function<void()>& revisar) {
+    const int idc = contabilice(tido, iddoc, idinter);
+    if (idc == 0) return 0;
+    if (dm_.revisarContabilizacion) {
+        dm_.solicitudRevision = {tido, iddoc};
+        if (revisar) revisar();
+    }
+    contabiliza_pendiente(idc);
+    return idc;
+}
+
+void Tfdmbnc::contabiliza_pendiente(int idcnt) {
+    fb::Transaction tra(dm_.Quorvan());
+    tra.execute("execute procedure CONTABILIZA_PENDIENTE(?)", {idcnt});
+    tra.commit();
 }
 
 QString Tfdmbnc::slot(int tido) const { return slots_[documentKind(tido).code - tido::kFirst]; }

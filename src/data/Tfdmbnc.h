@@ -4,9 +4,11 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace qv {
 
+class DataSet;
 class Tfdm;
 
 // The bank data module: numbering of bank documents and the document slots through which
@@ -41,14 +43,55 @@ public:
     bool valide_numerobnco(int tido, int cuenta, const QString& prefijo, QString& numero,
                            const QString& contador);
 
+    // ---- posting
+
+    // The accounting interface of a document of kind `tido` on account `cuenta` and
+    // prefix `prefijo`. Returned cheques are matched by kind and prefix alone unless the
+    // setting "CONSECUTIVOS POR CUENTA" (BANCOS, DEVOLUCIONES) is "SI".
+    // - No interface: tells the clerk that the document cannot be saved without one, and
+    //   answers 0 (whatever `escoger` says).
+    // - `escoger` false (the early warning of the entry windows): nothing is shown and the
+    //   answer is the number of interfaces found.
+    // - `escoger` true: the identifier (INBA_ID) of the interface to apply; with several,
+    //   the clerk chooses it in Tfpreginterfaz, and cancelling answers 0.
+    int abre_interfaz(int tido, int cuenta, bool escoger, const QString& prefijo);
+
+    // Posts document `iddoc` of kind `tido` through interface `idinter`: runs the kind's
+    // posting procedure and commits what it wrote. When the procedure counts complaints,
+    // shows those it recorded in ERRORES for the document in one message. Sets the review
+    // flag of Tfdm (true when the procedure asks for review) and answers the posting
+    // record's identifier, 0 when the procedure built none or returned no row. A server
+    // refusal is thrown to the caller's error path.
+    int contabilice(int tido, int iddoc, int idinter);
+
+    // Builds the accounting voucher of posting record `idcnt` (CONTABILIZA_PENDIENTE), in
+    // a committed transaction of its own. A server refusal is thrown; nothing is built then.
+    void contabiliza_pendiente(int idcnt);
+
+    // The posting of a stored document as every window runs it after choosing the
+    // interface: posts it; when a posting record comes back, and the posting asks for
+    // review, writes the review request of Tfdm and calls `revisar` (which opens the
+    // posting review), then builds the voucher with contabiliza_pendiente. Answers the
+    // posting record, 0 when there is none (then neither review nor voucher).
+    int contabilice_documento(int tido, int iddoc, int idinter,
+                              const std::function<void()>& revisar);
+
+    // The interface list of abre_interfaz (ID, NOMBRE), open only while the clerk chooses;
+    // the chosen interface is its current row.
+    DataSet& interfaces() const { return *interfaces_; }
+
     // Document slot of a kind (71 to 77): the identifier, as text, of the document that the
     // kind's consultation or print window is to show.
     QString slot(int tido) const;
     void setSlot(int tido, const QString& id);
     void clearSlots();
 
+    // The account (CUBA_COD, as text) that the accounts list hands to the edit window.
+    QString cuentaModificar;
+
 private:
     Tfdm& dm_;
+    DataSet* interfaces_;
     std::array<QString, 7> slots_;
 };
 

@@ -611,6 +611,10 @@ void DataSet::checkBeforePost() {
 
 bool DataSet::post() {
     if (state_ != State::Edit && state_ != State::Insert) return true;
+    if (beforePost) {
+        if (!beforePost(*this)) return false;
+        if (state_ != State::Edit && state_ != State::Insert) return true;
+    }
     try {
         checkBeforePost();
     } catch (const std::exception& e) {
@@ -662,8 +666,9 @@ void DataSet::cancel() {
         discardDetailRowsOf(r);
         r.status = RowStatus::Discarded;
         view_.erase(view_.begin() + cur_);
-        setState(State::Browse);
+        // The current position is valid again before anyone hears of the new state.
         setCurrent(cur_);
+        setState(State::Browse);
         currentChanged();
     }
 }

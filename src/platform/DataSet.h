@@ -149,6 +149,10 @@ public:
     // A refusal goes to onPostError when installed (the record stays in its edit or insert
     // state and false is returned); without a handler it is thrown.
     bool post();
+    // The window's own checks of a record, run by post() before its required fields: false
+    // keeps the record in its edit or insert state (the window has said why) and post()
+    // answers false. A check that cancels the record leaves nothing to post.
+    std::function<bool(DataSet&)> beforePost;
     void cancel();
     // Deletes the current record (to be sent by applyUpdates); same refusal rule as post().
     bool remove();

@@ -2,12 +2,14 @@
 
 #include "data/Tfdmbnc.h"
 #include "data/Tfdmcnt.h"
+#include "data/Tfdmter.h"
 
 namespace qv {
 
 AppContext::AppContext(std::unique_ptr<MessageService> messages, std::unique_ptr<ModalRunner> modal)
     : messages_(std::move(messages)), modal_(std::move(modal)),
       dm_(std::make_unique<Tfdm>(*messages_, *modal_)),
+      dmter_(std::make_unique<Tfdmter>(*dm_)),
       dmbnc_(std::make_unique<Tfdmbnc>(*dm_)),
       dmcnt_(std::make_unique<Tfdmcnt>(*dm_)) {}
 

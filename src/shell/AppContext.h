@@ -12,6 +12,7 @@ namespace qv {
 
 class Tfdmbnc;
 class Tfdmcnt;
+class Tfdmter;
 
 // Owns the data modules of one run, created in their order; windows receive it.
 // Built in the library qv_context, above the shell and the data modules.
@@ -23,6 +24,7 @@ public:
     MessageService& messages() { return *messages_; }
     ModalRunner& modal() { return *modal_; }
     Tfdm& dm() { return *dm_; }
+    Tfdmter& dmter() { return *dmter_; }
     Tfdmbnc& dmbnc() { return *dmbnc_; }
     Tfdmcnt& dmcnt() { return *dmcnt_; }
 
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<MessageService> messages_;
     std::unique_ptr<ModalRunner> modal_;
     std::unique_ptr<Tfdm> dm_;
+    std::unique_ptr<Tfdmter> dmter_;
     std::unique_ptr<Tfdmbnc> dmbnc_;
     std::unique_ptr<Tfdmcnt> dmcnt_;
 };

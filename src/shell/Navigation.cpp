@@ -62,11 +62,7 @@ void Navigator::add(Target target, WindowFactory factory) {
     emit registered();
 }
 
-bool Navigator::available(Target target) const {
-    if (!factories_.contains(target)) return false;
-    const TargetRule rule = ruleOf(target);
-    return !rule.fallback || factories_.contains(*rule.fallback);
-}
+bool Navigator::available(Target target) const { return factories_.contains(target); }
 
 bool Navigator::granted(Target target) const {
     const TargetRule rule = ruleOf(target);
@@ -78,7 +74,8 @@ Navigator::Result Navigator::open(Target target, ChildWindow* owner) {
     try {
         if (granted(target)) return create(target, owner);
         const TargetRule rule = ruleOf(target);
-        if (rule.fallback && granted(*rule.fallback)) return create(*rule.fallback, owner);
+        if (rule.fallback && available(*rule.fallback) && granted(*rule.fallback))
+            return create(*rule.fallback, owner);
         app_.messages().inform(texts::kAccessRefused);
         return Result::Refused;
     } catch (const std::exception& e) {

@@ -69,12 +69,13 @@ public:
             return new Window(app, context);
         });
     }
-    // True when every window the target may open is registered.
+    // True when the target's window is registered.
     bool available(Target target) const;
 
     // Tests the target's option; granted → opens its window, owned by `owner` (nullptr:
-    // the main window). Create refused → the same for the fallback search target. Refused
-    // → the standard refusal, nothing opens. Errors go to the error service.
+    // the main window). Create refused → the same for the fallback search target, when
+    // its window is registered. Refused → the standard refusal, nothing opens. Errors go
+    // to the error service.
     Result open(Target target, ChildWindow* owner = nullptr);
     // Opens the target's window without testing its option: the caller has tested it.
     Result openGranted(Target target, ChildWindow* owner = nullptr);

@@ -51,6 +51,19 @@ public:
     QString modulo;          // "BANCOS", set by the main window
     QString colorVentana;    // setting "COLOR VENTANA PRINCIPAL"
 
+    // Posting hand-over. The review flag is set by every posting: true when the last
+    // posting asked for its lines to be reviewed. The review request names the document
+    // whose posting the review window is to open; the document window writes it just
+    // before opening that window, which reads it and clears it to 0.
+    struct SolicitudRevision {
+        int tido = 0;
+        int id = 0;
+    } solicitudRevision;
+    bool revisarContabilizacion = false;
+    // The interface (INBA_ID, as text) that the interfaces list hands to the modification
+    // window, which clears it after reading.
+    QString claveInterfaz;
+
     // Application directory from the registry stand-in; empty after its message.
     QString diraplicacion();
     // Launch argument 5, else conexion.cfg of the application directory; empty after its

@@ -48,8 +48,9 @@ TEST(NumeroLetras, WholeAmountsSpellTheirGroups) {
          "CIENTO VEINTITRES MILLONES CUATROCIENTOS CINCUENTA Y SEIS MIL SETECIENTOS OCHENTA Y "
          "NUEVE "},
         {"2500000000", "DOS MIL QUINIENTOS MILLONES "},
-        // The millions word follows the group of exactly one million as it is written.
-        {"1001000000", "UN MIL UN MILLON "},
+        // After a thousands-of-millions group the millions read plural.
+        {"1001000000", "UN MIL UN MILLONES "},
+        {"2001500000", "DOS MIL UN MILLONES QUINIENTOS MIL "},
         // A thousand million and more without millions of their own.
         {"1000000000", "UN MIL MILLONES "},
         {"3000250000", "TRES MIL MILLONES DOSCIENTOS CINCUENTA MIL "},

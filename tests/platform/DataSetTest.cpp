@@ -503,3 +503,27 @@ TEST_F(MasterDetailTest, CancellingANewMasterDiscardsItsLines) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DataSetTest, CancellingTheOnlyInsertedRowLeavesAValidPositionForListeners) {
+    DataSet ds(nullptr, "CCuentas");
+    ds.setDatabase(db);
+    ds.setCommandText("select * from cuentas where cuba_cod < 0");
+    ds.open();
+    ASSERT_TRUE(ds.isEmpty());
+    int heard = 0;
+    // A bound control reads the current record whenever the state changes.
+    QObject::connect(&ds, &DataSet::stateChanged, [&] {
+        ++heard;
+        if (!ds.isEmpty()) (void)ds.value("NOMBRE");
+    });
+    ds.append();
+    ds.setValue("NOMBRE", "Nueva");
+    EXPECT_NO_THROW(ds.cancel());
+    EXPECT_GE(heard, 2);
+    EXPECT_TRUE(ds.isEmpty());
+    EXPECT_EQ(ds.state(), DataSet::State::Browse);
+}
+
+} // namespace

@@ -153,13 +153,22 @@ TEST_F(PrincipalTest, EntriesAndButtonsWaitForTheWindowsTheyOpen) {
     EXPECT_TRUE(banks->isEnabled());
     EXPECT_TRUE(buttonOf(maintenance, "&Bancos")->isEnabled());
 
-    // A document entry waits for both of its windows: the entry and its search.
+    // A document entry is enabled by its entry window alone; its search is only the
+    // fallback of a refused create.
     addFake(nav(), Target::ChequeEntry, "cheque");
-    EXPECT_FALSE(generate->isEnabled());
-    addFake(nav(), Target::ChequeSearch, "busca cheques");
     EXPECT_TRUE(generate->isEnabled());
     EXPECT_TRUE(band("C&heques           ")->isEnabled());
     EXPECT_TRUE(ctx.answers->messages.empty());
+}
+
+TEST_F(PrincipalTest, RefusedCreateWithoutItsSearchWindowIsRefused) {
+    start();
+    addFake(nav(), Target::ChequeEntry, "cheque");
+    setOption(20, false);
+    setOption(21, true);
+    band("C&heques           ")->click();
+    EXPECT_EQ(open(), QStringList{});
+    EXPECT_EQ(ctx.answers->texts(), QStringList{texts::kAccessRefused});
 }
 
 TEST_F(PrincipalTest, DocumentEntriesFallBackFromCreateToSearch) {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+// The messages and captions of the accounting windows, exactly as the person reads them.
+namespace qv::texts {
+
+// Posting review.
+inline const QString kReviewCaption = QStringLiteral("Contabilización");
+inline const QString kThirdPartyMissing = QStringLiteral("Tercero no encontrado.");
+inline const QString kCentrePairMissing = QStringLiteral("Centro-subcentro no encontrado.");
+inline const QString kLineNeedsNit = QStringLiteral("Debe indicar un NIT para el movimiento.");
+inline const QString kLineNeedsBase = QStringLiteral("Debe indicar una base para el movimiento.");
+inline const QString kLineNeedsPercentage =
+    QStringLiteral("Debe indicar un porcentaje para el movimiento.");
+inline const QString kLineNeedsCentre =
+    QStringLiteral("Debe indicar un Proyecto-Centro para el movimiento.");
+// kLineNeedsAmount + account + kLineNeedsAmountEnd
+inline const QString kLineNeedsAmount =
+    QStringLiteral("Debe indicar un valor débito o crédito para la cuenta ");
+inline const QString kLineNeedsAmountEnd =
+    QStringLiteral(" o eliminar el registro completo.");
+inline const QString kLineNeedsAccount =
+    QStringLiteral("Debe indicar una cuenta para el movimiento.");
+inline const QString kUnbalanced = QStringLiteral("No puede grabar un comprobante descuadrado");
+inline const QString kLoseUnsavedLines =
+    QStringLiteral("Desea salir del comprobante y perder los movimientos que no ha grabado?");
+inline const QString kTemplateReplacesLines = QStringLiteral(
+    "Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?");
+
+// Template search.
+inline const QString kTemplateSearchCaption = QStringLiteral("Búsqueda de plantillas");
+inline const QString kAllVoucherTypes = QStringLiteral("Todos");
+
+// Accounting interfaces.
+inline const QString kInterfacesCaption = QStringLiteral("Interfaces bancos");
+inline const QString kNewInterfaceCaption = QStringLiteral("Nueva interface contable");
+inline const QString kModifyInterfaceCaption = QStringLiteral("Modificar interface contable");
+inline const QString kSourceLegend = QStringLiteral("B:Banco C:Caja/cartera K:Constante N:No aplica");
+// kDeleteInterface + name + "?"
+inline const QString kDeleteInterface = QStringLiteral("Esta seguro de borrar la interface ");
+inline const QString kCopyAccountMissing =
+    QStringLiteral("El codigo de la cuenta no existe, vuelva a intentarlo.");
+inline const QString kCopyPrefixMissing = QStringLiteral("El prefijo no existe, vuelva a intentarlo.");
+
+} // namespace qv::texts

@@ -1,0 +1,86 @@
+#include "documents/NotaDebitoGroup.h"
+
+#include "data/DocumentKinds.h"
+#include "data/ReadOnly.h"
+#include "data/Texts.h"
+#include "data/Tfdmbnc.h"
+#include "documents/EntryWindow.h"
+#include "documents/Texts.h"
+#include "platform/DataSet.h"
+#include "platform/FormBuilder.h"
+#include "shell/AppContext.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+
+#include <algorithm>
+
+namespace qv {
+
+NotaDebitoGroup::NotaDebitoGroup(EntryWindow& window, const QString& checkCaption)
+    : QGroupBox(texts::kNoteGroup, window.body()), window_(window),
+      check_(new QCheckBox(checkCaption, this)), prefixBox_(new PrefixBox(this)) {
+    const EntryKind& kind = window.kind();
+    prefixBox_->bind(&window.document(), kind.notePrefix);
+    number_ = window.addEdit(kind.noteNumber, new DataEdit(this));
+    DataEdit* amount = window.addEdit(kind.taxBase, new NumberEdit(this));
+    DataEdit* rate = window.addEdit(kind.taxRate, new NumberEdit(this, NumberFormat::Plain));
+    DataEdit* tax = window.addEdit(kind.tax, new NumberEdit(this));
+
+    FormBuilder form(this);
+    form.wide(check_)
+        .row(texts::kNotePrefixLabel, {prefixBox_, number_})
+        .row(texts::kNoteAmountLabel, amount)
+        .row(texts::kTaxLabel, {rate, tax});
+
+    const std::vector<QWidget*> fields{prefixBox_, number_, amount, rate, tax};
+    connect(check_, &QCheckBox::clicked, this, [fields](bool on) {
+        for (QWidget* field : fields)
+            field->setEnabled(on);
+    });
+    window.document().onChange(kind.notePrefix, [this] { prefixChanged(); });
+}
+
+void NotaDebitoGroup::accountChanged(int cuenta) {
+    cuenta_ = cuenta;
+    prefixes_.clear();
+    {
+        fb::Transaction tra(window_.app().dm().Quorvan(), readOnly());
+        fb::Statement query(tra, "select * from prefijos_bancos where tido_cod = " +
+                                     QString::number(tido::kNotaDebito) +
+                                     " and cuba_cod = " + QString::number(cuenta));
+        query.open();
+        while (query.fetch())
+            prefixes_.push_back({query.value("PRBA_PREF").toString(),
+                                 query.value("PRBA_NUMERO").toString(),
+                                 query.value("PRBA_AUTO").toString() == "S"});
+    }
+    if (prefixes_.empty()) {
+        window_.app().messages().inform(texts::kNoPrefix);
+        return;
+    }
+    QStringList offered;
+    for (const EntryNumbering::Prefix& p : prefixes_)
+        offered << p.prefijo;
+    prefixBox_->setPrefixes(offered);
+    DataSet& d = window_.document();
+    const QString& column = window_.kind().notePrefix;
+    if (d.value(column).toString() == prefixes_.front().prefijo)
+        prefixChanged();
+    else
+        d.setValue(column, prefixes_.front().prefijo);
+}
+
+void NotaDebitoGroup::prefixChanged() {
+    const QString prefijo = window_.document().value(window_.kind().notePrefix).toString();
+    const auto found = std::find_if(prefixes_.begin(), prefixes_.end(),
+                                    [&](const auto& p) { return p.prefijo == prefijo; });
+    if (found == prefixes_.end()) return;
+    const bool automatico = found->automatico;
+    window_.document().setValue(window_.kind().noteNumber, found->contador);
+    number_->setReadOnly(automatico);
+    window_.guarded(
+        [&] { window_.app().dmbnc().abre_interfaz(tido::kNotaDebito, cuenta_, false, prefijo); });
+}
+
+} // namespace qv

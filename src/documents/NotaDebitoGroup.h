@@ -1,0 +1,43 @@
+#pragma once
+
+#include "data/EntryNumbering.h"
+
+#include <QGroupBox>
+
+#include <vector>
+
+class QCheckBox;
+
+namespace qv {
+
+class DataEdit;
+class EntryWindow;
+class PrefixBox;
+
+// The debit note that accompanies a transfer or a withdrawal: its prefix, number, amount,
+// tax rate and tax, kept in the document's own row. The prefixes offered are the account's
+// debit-note prefixes, inactive ones included; the number is the prefix's counter, neither
+// completed nor checked here. The check box only enables or disables the note's fields.
+class NotaDebitoGroup : public QGroupBox {
+    Q_OBJECT
+  public:
+    NotaDebitoGroup(EntryWindow& window, const QString& checkCaption);
+
+    // Reads the account's debit-note prefixes and chooses the first.
+    void accountChanged(int cuenta);
+
+    QCheckBox* check() const { return check_; }
+    PrefixBox* prefixBox() const { return prefixBox_; }
+
+  private:
+    void prefixChanged();
+
+    EntryWindow& window_;
+    QCheckBox* check_;
+    PrefixBox* prefixBox_;
+    DataEdit* number_;
+    int cuenta_ = 0;
+    std::vector<EntryNumbering::Prefix> prefixes_;
+};
+
+} // namespace qv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+// The messages and captions of the document windows, exactly as the person reads them.
+namespace qv::texts {
+
+// Unfinished documents stored with identifier 0.
+inline const QString kUnfinishedCheque = QStringLiteral(
+    "Se encontró un cheque previo que no está correctamente registrado. Desea Consultarlo?");
+inline const QString kUnfinishedNote = QStringLiteral(
+    "Se encontró una nota previa que no está correctamente registrada. Desea Consultarla?");
+inline const QString kUnfinishedTransfer = QStringLiteral(
+    "Se encontró un traslado previo que no está correctamente registrado. Desea Consultarlo?");
+inline const QString kUnfinishedWithdrawal = QStringLiteral(
+    "Se encontró un retiro previo que no está correctamente registrado. Desea Consultarlo?");
+
+// Saving.
+inline const QString kHeaderRequired =
+    QStringLiteral("los datos Cuenta, Prefijo, Número y fecha son obligatorios.");
+inline const QString kZeroDocument = QStringLiteral("No puede grabar un documento en cero.");
+
+// Third party and accounts.
+inline const QString kNitMissing = QStringLiteral("El NIT indicado no existe.");
+inline const QString kSameAccounts =
+    QStringLiteral("Las cuentas de origen y destino no pueden ser iguales.");
+
+// Settings of the entry windows (module "BANCOS", category "DOCUMENTOS").
+inline const QString kFilterByBranch = QStringLiteral("FILTRAR CUENTAS DE BANCOS POR AGENCIAS");
+inline const QString kDateDisabled = QStringLiteral("INHABILITAR FECHA EN DOCUMENTOS");
+
+// Captions.
+inline const QString kSaveButton = QStringLiteral("F2: Grabar");
+inline const QString kCancelButton = QStringLiteral("Esc:Cancelar");
+inline const QString kAccountLabel = QStringLiteral("Cuenta:");
+inline const QString kOriginLabel = QStringLiteral("Cuenta origen:");
+inline const QString kDestinationLabel = QStringLiteral("Cuenta destino:");
+inline const QString kDateLabel = QStringLiteral("Fecha:");
+inline const QString kNumberLabel = QStringLiteral("Número:");
+inline const QString kDisbursementLabel = QStringLiteral("Número Egreso:");
+inline const QString kConceptLabel = QStringLiteral("Concepto:");
+inline const QString kBeneficiaryLabel = QStringLiteral("Beneficiario:");
+inline const QString kAmountLabel = QStringLiteral("Monto:");
+inline const QString kTaxLabel = QStringLiteral("I.V.A.:");
+inline const QString kLevyLabel = QStringLiteral("G.M.F.:");
+inline const QString kNoteGroup = QStringLiteral("Nota débito ");
+inline const QString kNoteTransferCheck = QStringLiteral("Generar Nota débito en cuenta de origen");
+inline const QString kNoteWithdrawalCheck = QStringLiteral("Generar Nota débito");
+inline const QString kNotePrefixLabel = QStringLiteral("Prefijo:");
+inline const QString kNoteNumberLabel = QStringLiteral("Número:");
+inline const QString kNoteAmountLabel = QStringLiteral("Monto:");
+
+} // namespace qv::texts

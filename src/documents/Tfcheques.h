@@ -1,0 +1,14 @@
+#pragma once
+
+#include "documents/EntryWindow.h"
+
+namespace qv {
+
+// The cheque window "Cheques": beneficiary, disbursement number and levy.
+class Tfcheques : public EntryWindow {
+    Q_OBJECT
+  public:
+    Tfcheques(AppContext& app, const ChildContext& context);
+};
+
+} // namespace qv

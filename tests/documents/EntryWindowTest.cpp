@@ -1,0 +1,619 @@
+#include "app/Windows.h"
+#include "data/Texts.h"
+#include "data/Tfdmbnc.h"
+#include "data/Tfdmter.h"
+#include "documents/NotaDebitoGroup.h"
+#include "documents/Texts.h"
+#include "documents/Tfcheques.h"
+#include "documents/Tfnotascredit.h"
+#include "documents/Tfnotasdebito.h"
+#include "documents/Tfretiros.h"
+#include "documents/Tftransferencia.h"
+#include "platform/DataSet.h"
+#include "shell/Navigation.h"
+#include "support/TestInstallation.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+class EntryWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        area.resize(1000, 700);
+        area.show();
+        QApplication::setActiveWindow(&area);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        app().printDocument = [this](int tido, QWidget*) {
+            printed << QString("%1:%2").arg(tido).arg(app().dmbnc().slot(tido));
+        };
+        app().consultDocument = [this](int tido, QWidget*) {
+            consulted << QString("%1:%2").arg(tido).arg(app().dmbnc().slot(tido));
+        };
+        app().reviewPosting = [this](QWidget*) {
+            const auto& request = app().dm().solicitudRevision;
+            reviewed << QString("%1:%2").arg(request.tido).arg(request.id);
+        };
+    }
+    void TearDown() override {
+        for (const QPointer<EntryWindow>& w : windows)
+            delete w.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    AppContext& app() { return *ctx.app; }
+    ChildContext context() {
+        ChildContext c;
+        c.area = &area;
+        c.clientSize = [] { return QSize(900, 600); };
+        return c;
+    }
+    template <class Window> Window* openWindow() {
+        auto* w = new Window(app(), context());
+        w->open();
+        windows.emplace_back(w);
+        return w;
+    }
+    EntryWindow* openKind(int tido) {
+        switch (tido) {
+        case 72:
+            return openWindow<Tfcheques>();
+        case 73:
+            return openWindow<Tfretiros>();
+        case 74:
+            return openWindow<Tfnotasdebito>();
+        case 75:
+            return openWindow<Tfnotascredit>();
+        case 76:
+            return openWindow<Tftransferencia>();
+        }
+        ADD_FAILURE() << "no window for " << tido;
+        return nullptr;
+    }
+
+    int account(const QString& codcta) {
+        return static_cast<int>(
+            inst.value("select cuba_cod from cuentas_banco where cuba_codcta = ?", {codcta})
+                .toInt());
+    }
+    // The clerk picks the account of this code in a lookup.
+    void choose(LookupBox* box, const QString& codcta) {
+        const int row = box->list()->find(Value(account(codcta)));
+        ASSERT_GE(row, 0) << codcta.toStdString();
+        box->setCurrentIndex(row);
+        emit box->activated(row);
+    }
+    // The clerk types into the field of a column and leaves it.
+    void type(EntryWindow* w, const QString& column, const QString& text) {
+        DataEdit* edit = w->edit(column);
+        ASSERT_NE(edit, nullptr) << column.toStdString();
+        edit->setText(text);
+        edit->setModified(true);
+        EXPECT_TRUE(edit->commit()) << column.toStdString();
+    }
+    static QString text(EntryWindow* w, const QString& column) {
+        return w->document().value(column).toString();
+    }
+    // The clerk picks this interface in the interface choice window.
+    void chooseInterface(const QString& name) {
+        ctx.modal->actions.push_back([this, name](QDialog&) {
+            EXPECT_TRUE(app().dmbnc().interfaces().locate("NOMBRE", {name}));
+            return int(QDialog::Accepted);
+        });
+    }
+    int count(const QString& sql, const std::vector<Value>& params = {}) {
+        return static_cast<int>(inst.value(sql, params).toInt());
+    }
+    QStringList messages() const { return ctx.answers->texts(); }
+
+    TestInstallation inst;
+    TestInstallation::Context ctx = inst.context("AUXILIAR");
+    QMdiArea area;
+    std::vector<QPointer<EntryWindow>> windows;
+    QStringList printed, consulted, reviewed;
+};
+
+QString taken(const QString& number) {
+    return texts::kNumberTakenStart + number + texts::kNumberTakenEnd;
+}
+
+TEST_F(EntryWindowTest, EachEntryOpensFromItsTargetWithItsCaptionAndSize) {
+    Navigator navigator(app(), [this] { return context(); });
+    registerWindows(app(), navigator);
+    const struct {
+        Target target;
+        const char* caption;
+        QSize size;
+    } cases[] = {
+        {Target::ChequeEntry, "Cheques", {458, 257}},
+        {Target::DebitNoteEntry, "Cargos en cuenta", {458, 249}},
+        {Target::CreditNoteEntry, "Abonos en cuenta", {458, 211}},
+        {Target::TransferEntry, "Transferencias", {451, 370}},
+        {Target::WithdrawalEntry, "Retiros", {458, 380}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_TRUE(navigator.available(c.target));
+        ASSERT_EQ(navigator.openGranted(c.target), Navigator::Result::Opened);
+        auto* w = qobject_cast<EntryWindow*>(area.activeSubWindow());
+        ASSERT_NE(w, nullptr);
+        windows.emplace_back(w);
+        EXPECT_EQ(w->windowTitle(), c.caption);
+        EXPECT_EQ(w->size(), c.size);
+        EXPECT_EQ(w->document().state(), DataSet::State::Insert);
+        EXPECT_EQ(text(w, w->kind().document().idColumn), "0");
+        EXPECT_EQ(text(w, w->kind().document().userColumn), "AUXILIAR");
+        EXPECT_EQ(w->document().value(w->kind().document().dateColumn).toDate(),
+                  QDate::currentDate());
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+TEST_F(EntryWindowTest, NumbersAreCompletedAndCheckedForDuplicates) {
+    auto* w = openWindow<Tfcheques>();
+    choose(w->accountBox(), "01");
+    EXPECT_EQ(w->accountNumber()->text(), "0123456789");
+    EXPECT_EQ(text(w, "PRBA_PREF"), "CH");
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "004521");
+    EXPECT_EQ(text(w, "CHEQ_GMFPORC"), "4.00");
+    EXPECT_FALSE(w->edit("CHEQ_NUMERO")->isReadOnly());
+    inst.exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+              "cheq_monto) values (901, ?, 'CH', '000124', current_date, 10)",
+              {account("01")});
+
+    type(w, "CHEQ_NUMERO", "15");
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "000015");
+    type(w, "CHEQ_NUMERO", "");
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "000000");
+    type(w, "CHEQ_NUMERO", "1234567");
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "1234567");
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+    // A taken number: declining to consult it leaves "000000".
+    ctx.answers->answer(false);
+    type(w, "CHEQ_NUMERO", "124");
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "000000");
+    EXPECT_EQ(messages(), QStringList{taken("000124")});
+    EXPECT_TRUE(consulted.isEmpty());
+
+    // Consulting it opens its consultation and restores the proposed number.
+    ctx.answers->clear();
+    ctx.answers->answer(true);
+    type(w, "CHEQ_NUMERO", "000124");
+    EXPECT_EQ(consulted, QStringList{"72:901"});
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "004521");
+
+    // An automatic prefix proposes its number read-only.
+    choose(w->accountBox(), "02");
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "000001");
+    EXPECT_TRUE(w->edit("CHEQ_NUMERO")->isReadOnly());
+}
+
+TEST_F(EntryWindowTest, AccountWithoutPrefixKeepsThePreviousPrefixAndNumber) {
+    inst.exec("update prefijos_bancos set prba_activo = 'N' where tido_cod = 72 and cuba_cod = ?",
+              {account("02")});
+    auto* w = openWindow<Tfcheques>();
+    choose(w->accountBox(), "01");
+    type(w, "CHEQ_NUMERO", "4530");
+    choose(w->accountBox(), "02");
+    EXPECT_EQ(messages(), QStringList{texts::kNoPrefix});
+    EXPECT_EQ(text(w, "PRBA_PREF"), "CH");
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "004530");
+    EXPECT_EQ(w->accountNumber()->text(), "20845671234");
+}
+
+TEST_F(EntryWindowTest, LevyAndTaxFollowTheirKindsComputations) {
+    struct Step {
+        const char* column;
+        const char* typed;
+    };
+    struct Expect {
+        const char* column;
+        const char* value;
+    };
+    const struct Case {
+        const char* name;
+        int tido;
+        std::vector<Step> steps;
+        std::vector<Expect> expected;
+    } cases[] = {
+        {"cheque, half down to even", 72, {{"CHEQ_MONTO", "625"}}, {{"CHEQ_GMFMONTO", "2.00"}}},
+        {"cheque, half up to even", 72, {{"CHEQ_MONTO", "875"}}, {{"CHEQ_GMFMONTO", "4.00"}}},
+        {"cheque, just above the half",
+         72,
+         {{"CHEQ_MONTO", "625.01"}},
+         {{"CHEQ_GMFMONTO", "3.00"}}},
+        {"cheque, rate typed",
+         72,
+         {{"CHEQ_MONTO", "1000"}, {"CHEQ_GMFPORC", "10"}},
+         {{"CHEQ_GMFMONTO", "10.00"}}},
+        {"debit note, amount recomputes tax then levy",
+         74,
+         {{"NDBC_IVAPORC", "19"}, {"NDBC_MONTO", "1000"}},
+         {{"NDBC_IVAMONTO", "190.00"}, {"NDBC_GMFMONTO", "5.00"}}},
+        {"debit note, tax rate leaves the levy",
+         74,
+         {{"NDBC_IVAPORC", "19"}, {"NDBC_MONTO", "10000"}, {"NDBC_IVAPORC", "16"}},
+         {{"NDBC_IVAMONTO", "1600.00"}, {"NDBC_GMFMONTO", "48.00"}}},
+        {"debit note, levy rate takes the tax in",
+         74,
+         {{"NDBC_IVAPORC", "16"}, {"NDBC_MONTO", "1000"}, {"NDBC_GMFPORC", "10"}},
+         {{"NDBC_GMFMONTO", "12.00"}}},
+        {"transfer, note amount in the levy, not its tax",
+         76,
+         {{"TRAS_MONTO", "1000"}, {"TRAS_IVAPORC2", "19"}, {"TRAS_NOTAMONTO", "625"}},
+         {{"TRAS_IVAMONTO2", "119.00"}, {"TRAS_GMFMONTO", "6.00"}}},
+        {"transfer, note tax rate leaves the levy",
+         76,
+         {{"TRAS_MONTO", "1000"},
+          {"TRAS_NOTAMONTO", "500"},
+          {"TRAS_GMFMONTO", "9"},
+          {"TRAS_IVAPORC2", "19"}},
+         {{"TRAS_IVAMONTO2", "95.00"}, {"TRAS_GMFMONTO", "9.00"}}},
+        {"withdrawal, amount and note amount",
+         73,
+         {{"RETI_NOTAMONTO", "250"}, {"RETI_IVAPORC", "19"}, {"RETI_MONTO", "1000"}},
+         {{"RETI_IVAMONTO", "48.00"}, {"RETI_GMFMONTO", "5.00"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryWindow* w = openKind(c.tido);
+        choose(w->accountBox(), "01");
+        for (const Step& s : c.steps)
+            type(w, s.column, s.typed);
+        for (const Expect& e : c.expected)
+            EXPECT_EQ(text(w, e.column), e.value) << e.column;
+        w->cancelDocument();
+    }
+    // Credit notes carry neither levy nor tax.
+    EntryWindow* credit = openKind(75);
+    EXPECT_EQ(credit->findChildren<DataEdit*>().size(), 4u); // date, number, concept, amount
+}
+
+TEST_F(EntryWindowTest, SavingNeedsTheHeaderAndAnAmountButZeroPasses) {
+    auto* w = openWindow<Tfnotascredit>();
+    w->save();
+    EXPECT_EQ(messages(), QStringList{texts::kHeaderRequired});
+
+    ctx.answers->clear();
+    choose(w->accountBox(), "02");
+    w->save();
+    EXPECT_EQ(messages(), QStringList{texts::kZeroDocument});
+    EXPECT_EQ(text(w, "NCBC_ID"), "0"); // no identifier was taken
+
+    ctx.answers->clear();
+    type(w, "NCBC_MONTO", "0");
+    w->save();
+    EXPECT_FALSE(messages().contains(texts::kZeroDocument));
+    EXPECT_EQ(count("select count(*) from notas_credito where cuba_cod = ? and ncbc_numero = "
+                    "'000001' and ncbc_id > 0",
+                    {account("02")}),
+              1);
+}
+
+TEST_F(EntryWindowTest, NoToTheUnfinishedDocumentDeletesItsRowsWithIdentifierZero) {
+    const struct {
+        int tido;
+        QString insert;
+        QString question;
+    } cases[] = {
+        {72,
+         "insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha) "
+         "values (0, ?, 'CH', '000777', current_date)",
+         texts::kUnfinishedCheque},
+        {74,
+         "insert into notas_debito (ndbc_id, cuba_cod, prba_pref, ndbc_numero, ndbc_fecha) "
+         "values (0, ?, 'ND', '000777', current_date)",
+         texts::kUnfinishedNote},
+        {75,
+         "insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, ncbc_fecha) "
+         "values (0, ?, 'NC', '000777', current_date)",
+         texts::kUnfinishedNote},
+        {76,
+         "insert into traslados (tras_id, cuba_cod, prba_pref, tras_numero, tras_fecha, "
+         "tras_ctadest) values (0, ?, 'TR', '000777', current_date, "
+         "(select cuba_cod from cuentas_banco where cuba_codcta = '02'))",
+         texts::kUnfinishedTransfer},
+        {73,
+         "insert into retiros (reti_id, cuba_cod, prba_pref, reti_numero, reti_fecha) "
+         "values (0, ?, 'RT', '000777', current_date)",
+         texts::kUnfinishedWithdrawal},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tido);
+        const DocumentKind& kind = documentKind(c.tido);
+        inst.exec(c.insert, {account("01")});
+        ctx.answers->clear();
+        ctx.answers->answer(false);
+        EntryWindow* w = openKind(c.tido);
+        EXPECT_EQ(messages(), QStringList{c.question});
+        EXPECT_EQ(count("select count(*) from " + kind.table + " where " + kind.idColumn + " = 0"),
+                  0);
+        EXPECT_EQ(w->document().state(), DataSet::State::Insert);
+        EXPECT_EQ(text(w, kind.numberColumn), "");
+    }
+}
+
+TEST_F(EntryWindowTest, YesOpensTheStoredRowWithoutItsPrefixesUntilTheAccountIsChosen) {
+    inst.exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+              "cheq_monto, terc_nit) values (0, ?, 'CH', '000777', current_date, 300, "
+              "'900456789')",
+              {account("02")});
+    ctx.answers->answer(true);
+    auto* w = openWindow<Tfcheques>();
+    EXPECT_EQ(w->document().state(), DataSet::State::Edit);
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "000777");
+    EXPECT_EQ(w->accountNumber()->text(), "");
+    EXPECT_EQ(w->prefixBox()->count(), 0);
+
+    choose(w->accountBox(), "02"); // the account it already holds
+    EXPECT_EQ(w->accountNumber()->text(), "20845671234");
+    EXPECT_EQ(w->prefixBox()->count(), 1);
+    const QString counter =
+        inst.value("select prba_numero from prefijos_bancos where tido_cod = 72 and cuba_cod = ?",
+                   {account("02")})
+            .toString();
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), counter);
+
+    w->save();
+    EXPECT_EQ(count("select count(*) from cheques where cheq_id = 0"), 0);
+    EXPECT_EQ(count("select count(*) from cheques where cheq_id > 0 and cheq_numero = ? "
+                    "and cheq_monto = 300",
+                    {counter}),
+              1);
+}
+
+TEST_F(EntryWindowTest, SavingAgainAfterARefusedApplyKeepsTheIdentifier) {
+    auto* w = openWindow<Tfcheques>();
+    choose(w->accountBox(), "02");
+    type(w, "CHEQ_MONTO", "1500");
+    type(w, "TERC_NIT", "900456789");
+    // Another clerk stores the same number meanwhile.
+    inst.exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+              "cheq_monto) values (902, ?, 'CH', '000001', current_date, 10)",
+              {account("02")});
+    w->save();
+    ASSERT_EQ(ctx.answers->messages.size(), 1u);
+    EXPECT_EQ(ctx.answers->messages.front().kind, ScriptedAnswerer::Kind::Error);
+    EXPECT_EQ(w->document().state(), DataSet::State::Edit);
+    const QString first = text(w, "CHEQ_ID");
+    EXPECT_NE(first, "0");
+    EXPECT_TRUE(printed.isEmpty());
+
+    inst.exec("delete from cheques where cheq_id = 902");
+    w->save();
+    EXPECT_EQ(count("select cheq_id from cheques where cheq_numero = '000001' and cuba_cod = ?",
+                    {account("02")}),
+              first.toInt());
+    EXPECT_EQ(printed, QStringList{"72:" + first});
+}
+
+TEST_F(EntryWindowTest, AccountListFollowsTheBranchFilter) {
+    auto codes = [](EntryWindow* w) {
+        QStringList out;
+        for (int i = 0; i < w->accountBox()->count(); ++i)
+            out << w->accountBox()->itemText(i);
+        return out;
+    };
+    auto* w = openWindow<Tfcheques>();
+    EXPECT_EQ(codes(w), (QStringList{"01", "02", "03"}));
+
+    inst.setSetting("BANCOS", "DOCUMENTOS", texts::kFilterByBranch, "SI");
+    const int branch = 1;
+    app().dm().sucursalActual = branch;
+    QStringList expected;
+    fb::Database db;
+    db.connect(inst.company());
+    fb::Transaction tra(db);
+    for (const auto& row : fb::selectAll(tra,
+                                         "select cuba_codcta from cuentas_banco where "
+                                         "sucu_id = ? order by cuba_codcta",
+                                         {branch}))
+        expected << row.at(0).toString();
+    ASSERT_EQ(expected, (QStringList{"01", "02", "04"})); // 04 is inactive
+    auto* filtered = openWindow<Tfcheques>();
+    EXPECT_EQ(codes(filtered), expected);
+}
+
+TEST_F(EntryWindowTest, TransferRefusesTheOriginAsDestinationOnlyWhenTheDestinationChanges) {
+    auto* w = openWindow<Tftransferencia>();
+    EXPECT_FALSE(w->edit("TRAS_NUMERO")->isEnabled());
+    choose(w->accountBox(), "01");
+    choose(w->destinationBox(), "02");
+    EXPECT_EQ(w->destinationNumber()->text(), "20845671234");
+    choose(w->destinationBox(), "01");
+    EXPECT_EQ(messages(), QStringList{texts::kSameAccounts});
+    EXPECT_TRUE(w->document().value("TRAS_CTADEST").isNull());
+    EXPECT_EQ(w->destinationNumber()->text(), "");
+
+    ctx.answers->clear();
+    choose(w->destinationBox(), "02");
+    choose(w->accountBox(), "02");
+    EXPECT_EQ(w->document().value("TRAS_CTADEST").toInt(), account("02"));
+    EXPECT_EQ(w->document().value("CUBA_COD").toInt(), account("02"));
+    EXPECT_FALSE(messages().contains(texts::kSameAccounts));
+}
+
+TEST_F(EntryWindowTest, DebitNoteGroupTakesTheAccountsNotePrefixAndItsCheckOnlyEnables) {
+    auto* w = openWindow<Tfretiros>();
+    NotaDebitoGroup* nota = w->nota();
+    EXPECT_FALSE(nota->check()->isChecked());
+    EXPECT_TRUE(w->edit("RETI_NOTAMONTO")->isEnabled());
+    choose(w->accountBox(), "01");
+    EXPECT_EQ(text(w, "RETI_NOTAPREF"), "ND");
+    EXPECT_EQ(text(w, "RETI_NOTA"), "000212");
+    EXPECT_TRUE(w->edit("RETI_NOTA")->isReadOnly());
+    EXPECT_EQ(text(w, "RETI_NUMERO"), "000035");
+
+    nota->check()->click(); // ticked: enabled
+    EXPECT_TRUE(w->edit("RETI_NOTAMONTO")->isEnabled());
+    nota->check()->click(); // clear: disabled, and nothing else changes
+    EXPECT_FALSE(w->edit("RETI_NOTAMONTO")->isEnabled());
+    EXPECT_FALSE(nota->prefixBox()->isEnabled());
+    EXPECT_EQ(text(w, "RETI_NOTA"), "000212");
+}
+
+TEST_F(EntryWindowTest, DateIsCheckedAgainstTheLockDateAndMayBeDisabled) {
+    inst.setSetting("CONTABILIDAD", "GENERAL", "FECHA DE BLOQUEO", "20200101");
+    auto* w = openWindow<Tfnotasdebito>();
+    EXPECT_FALSE(w->edit("NDBC_FECHA")->isReadOnly());
+    type(w, "NDBC_FECHA", "2019/12/31");
+    EXPECT_EQ(messages(), QStringList{texts::kCompanyLocked + "2020/01/01"});
+    EXPECT_EQ(w->document().value("NDBC_FECHA").toDate(), QDate::currentDate());
+
+    inst.setSetting("BANCOS", "DOCUMENTOS", texts::kDateDisabled, "SI");
+    EXPECT_TRUE(openWindow<Tfnotasdebito>()->edit("NDBC_FECHA")->isReadOnly());
+}
+
+TEST_F(EntryWindowTest, ThirdPartyNamesTheBeneficiary) {
+    auto* w = openWindow<Tfcheques>();
+    type(w, "TERC_NIT", "900456789");
+    EXPECT_EQ(text(w, "CHEQ_BENEF"), "PAPELERIA EL CONDOR LTDA");
+    type(w, "TERC_NIT", "111");
+    EXPECT_EQ(messages(), QStringList{texts::kNitMissing});
+    EXPECT_TRUE(w->document().value("CHEQ_BENEF").isNull());
+
+    // A choice of the third-party search arrives when the window becomes active again.
+    auto* other = openWindow<Tfnotascredit>();
+    area.setActiveSubWindow(other);
+    app().dmter().seleccion = "830112233";
+    area.setActiveSubWindow(w);
+    EXPECT_EQ(text(w, "TERC_NIT"), "830112233");
+    EXPECT_EQ(text(w, "CHEQ_BENEF"), "TRANSPORTES LA SABANA S.A.S.");
+    EXPECT_TRUE(app().dmter().seleccion.isEmpty());
+}
+
+TEST_F(EntryWindowTest, EscDiscardsTheDocumentAndAltLeavesTheKeysAlone) {
+    auto* w = openWindow<Tfnotascredit>();
+    choose(w->accountBox(), "02");
+    type(w, "NCBC_MONTO", "100");
+    QWidget* field = w->edit("NCBC_CONCEPTO");
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F2, Qt::AltModifier);
+    QTest::keyClick(field, Qt::Key_Escape, Qt::AltModifier);
+    EXPECT_FALSE(windows.back().isNull());
+    EXPECT_EQ(count("select count(*) from notas_credito"), 0);
+
+    QTest::keyClick(field, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(windows.back().isNull());
+    EXPECT_EQ(count("select count(*) from notas_credito"), 0);
+}
+
+// The whole save of each kind: interface, identifier, apply, posting, review when asked
+// for, voucher, print, and the next document.
+TEST_F(EntryWindowTest, EachKindSavesPostsAndStartsTheNextDocument) {
+    struct Step {
+        const char* column;
+        const char* typed;
+    };
+    const struct Case {
+        int tido;
+        const char* interfaceName; // chosen among several; empty when there is one
+        std::vector<Step> steps;
+        const char* number;
+        const char* nextNumber; // empty: the next document starts without an account
+        bool reviewed;
+    } cases[] = {
+        {72,
+         "CHEQUE A PROVEEDOR CUENTA 01",
+         {{"TERC_NIT", "900456789"},
+          {"CHEQ_CONCEPTO", "PAGO FACTURA 889"},
+          {"CHEQ_MONTO", "250000"}},
+         "004521",
+         "004522",
+         false},
+        {74,
+         "",
+         {{"NDBC_CONCEPTO", "COMISION"}, {"NDBC_IVAPORC", "19"}, {"NDBC_MONTO", "10000"}},
+         "000212",
+         "000213",
+         true},
+        {75,
+         "",
+         {{"NCBC_CONCEPTO", "INTERESES"}, {"NCBC_MONTO", "3000"}},
+         "000097",
+         "000098",
+         false},
+        {76, "", {{"TRAS_CONCEPTO", "TRASLADO"}, {"TRAS_MONTO", "500000"}}, "000018", "", false},
+        {73,
+         "",
+         {{"TERC_NIT", "900456789"},
+          {"RETI_CONCEPTO", "RETIRO CAJA"},
+          {"RETI_MONTO", "80000"},
+          {"RETI_NOTAMONTO", "2000"},
+          {"RETI_IVAPORC", "19"}},
+         "000035",
+         "000036",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tido);
+        const DocumentKind& kind = documentKind(c.tido);
+        printed.clear();
+        reviewed.clear();
+        ctx.answers->clear();
+        EntryWindow* w = openKind(c.tido);
+        choose(w->accountBox(), "01");
+        if (auto* transfer = qobject_cast<Tftransferencia*>(w))
+            choose(transfer->destinationBox(), "02");
+        for (const Step& s : c.steps)
+            type(w, s.column, s.typed);
+        if (*c.interfaceName) chooseInterface(c.interfaceName);
+        w->save();
+        EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+        EXPECT_TRUE(ctx.modal->actions.empty());
+
+        const int id = count("select " + kind.idColumn + " from " + kind.table +
+                                 " where cuba_cod = ? and " + kind.numberColumn + " = ?",
+                             {account("01"), QString(c.number)});
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(printed, QStringList{QString("%1:%2").arg(c.tido).arg(id)});
+        EXPECT_EQ(reviewed,
+                  c.reviewed ? QStringList{QString("%1:%2").arg(c.tido).arg(id)} : QStringList{});
+        const auto voucher = [&](const QString& sum) {
+            return inst
+                .value("select " + sum +
+                           " from comprobante_detalle d join "
+                           "comprobante_encabezado e on e.enco_consec = d.enco_consec where "
+                           "e.enco_tiporef = ? and e.enco_idref = ?",
+                       {c.tido, id})
+                .toDecimal();
+        };
+        EXPECT_GT(voucher("sum(code_debito)"), Decimal());
+        EXPECT_EQ(voucher("sum(code_debito)"), voucher("sum(code_credito)"));
+
+        // The next document.
+        EXPECT_EQ(w->document().state(), DataSet::State::Insert);
+        EXPECT_EQ(text(w, kind.idColumn), "0");
+        if (*c.nextNumber) {
+            EXPECT_EQ(w->document().value("CUBA_COD").toInt(), account("01"));
+            EXPECT_EQ(text(w, "PRBA_PREF"), w->prefixBox()->currentText());
+            EXPECT_EQ(text(w, kind.numberColumn), c.nextNumber);
+        } else {
+            EXPECT_TRUE(w->document().value("CUBA_COD").isNull());
+            EXPECT_TRUE(w->document().value("PRBA_PREF").isNull());
+            EXPECT_EQ(w->accountNumber()->text(), "");
+        }
+    }
+    // The withdrawal's note became a debit note of its own.
+    // The withdrawal's note became a debit note of its own, numbered after the debit note
+    // saved before it.
+    EXPECT_EQ(count("select count(*) from notas_debito where ndbc_origen_tipo = 73 and "
+                    "ndbc_numero = '000213' and ndbc_monto = 2000 and ndbc_ivamonto = 380"),
+              1);
+}
+
+} // namespace
