@@ -134,14 +134,14 @@ void setDocumentTriggers(fb::Database& db, bool active) {
 } // namespace
 
 BenchCompany generateCompany(const QString& directory, int documents) {
-    InstallationSpec spec;
-    spec.directory = directory;
-    spec.company = "001";
-    spec.companyName = "Comercializadora Andina S.A.S.";
-    spec.sqlRoot = defaultSqlRoot();
-    spec.demo = true;
-    spec.forcedWrites = false;
-    createInstallation(spec);
+    InstallationPlan plan;
+    plan.directory = directory;
+    plan.company = "001";
+    plan.companyName = "Comercializadora Andina S.A.S.";
+    plan.sqlRoot = defaultSqlRoot();
+    plan.demo = true;
+    plan.forcedWrites = false;
+    createInstallation(plan);
 
     BenchCompany company;
     company.directory = directory;

@@ -67,15 +67,15 @@ int main(int argc, char** argv) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
     std::vector<double> creation;
     for (int i = 0; i < 3; ++i) {
-        qv::InstallationSpec spec;
-        spec.directory = dir.filePath(QString("app%1").arg(i));
-        spec.company = "001";
-        spec.companyName = "Comercializadora Andina S.A.S.";
-        spec.sqlRoot = qv::defaultSqlRoot();
-        spec.demo = true;
+        qv::InstallationPlan plan;
+        plan.directory = dir.filePath(QString("app%1").arg(i));
+        plan.company = "001";
+        plan.companyName = "Comercializadora Andina S.A.S.";
+        plan.sqlRoot = qv::defaultSqlRoot();
+        plan.demo = true;
         QElapsedTimer t;
         t.start();
-        qv::createInstallation(spec);
+        qv::createInstallation(plan);
         creation.push_back(ms(t.nsecsElapsed()));
     }
     QSettings reg(QSettings::IniFormat, QSettings::UserScope, "KVT", "Quorvan");

@@ -26,8 +26,7 @@ inline const QString kFileNotFound = QStringLiteral("No se encontró el archivo 
 inline const QString kHostNotFound =
     QStringLiteral("No se encontró el equipo servidor con nombre ");
 inline const QString kServerNotFound = QStringLiteral(
-    "No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de control y "
-    "puerto TCP 3050.");
+    "No se encontró el servidor Interbase/Firebird. Verifique Servidor en panel de control y puerto TCP 3050.");
 
 inline const QString kDuplicateRecord = QStringLiteral("Ya existe el registro en la tabla ");
 inline const QString kForeignKeyPrefix =

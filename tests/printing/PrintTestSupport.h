@@ -57,7 +57,7 @@ public:
     explicit PrintCompany(TestInstallation& inst) : PostingCompany(inst) {}
 
     // Replaces the format of the kind and prefix.
-    void replaceFormat(const FormatSpec& spec);
+    void replaceFormat(const FormatSpec& plan);
     // A posting record of the document with `lines` lines on accounts L01, L02, ...
     void addPosting(int kind, int id, int lines);
 };

@@ -28,17 +28,17 @@ protected:
         appDir = new QTemporaryDir;
         location = "localhost:" + QString::fromLocal8Bit(data) + "/" +
                    QUuid::createUuid().toString(QUuid::WithoutBraces);
-        InstallationSpec spec;
-        spec.directory = appDir->path() + "/app";
-        spec.location = location;
-        spec.company = "001";
-        spec.companyName = "Compañía del servidor";
-        spec.sqlRoot = defaultSqlRoot();
-        spec.forcedWrites = false;
-        spec.dbaPassword = QString::fromLocal8Bit(password);
-        spec.administrator.password = "clave-admin";
-        spec.clerk.password = "clave-auxiliar";
-        createInstallation(spec);
+        InstallationPlan plan;
+        plan.directory = appDir->path() + "/app";
+        plan.location = location;
+        plan.company = "001";
+        plan.companyName = "Compañía del servidor";
+        plan.sqlRoot = defaultSqlRoot();
+        plan.forcedWrites = false;
+        plan.dbaPassword = QString::fromLocal8Bit(password);
+        plan.administrator.password = "clave-admin";
+        plan.clerk.password = "clave-auxiliar";
+        createInstallation(plan);
     }
     static void TearDownTestSuite() {
         if (!appDir) return;

@@ -51,14 +51,14 @@ QString templateDirectory() {
         lock.lock();
         if (!QFile::exists(done)) {
             QDir(root).removeRecursively();
-            InstallationSpec spec;
-            spec.directory = root + "/app";
-            spec.company = "001";
-            spec.companyName = "Comercializadora Andina S.A.S.";
-            spec.sqlRoot = defaultSqlRoot();
-            spec.demo = true;
-            spec.forcedWrites = false;
-            createInstallation(spec);
+            InstallationPlan plan;
+            plan.directory = root + "/app";
+            plan.company = "001";
+            plan.companyName = "Comercializadora Andina S.A.S.";
+            plan.sqlRoot = defaultSqlRoot();
+            plan.demo = true;
+            plan.forcedWrites = false;
+            createInstallation(plan);
             QFile mark(done);
             mark.open(QIODevice::WriteOnly);
         }

@@ -96,57 +96,57 @@ QString defaultSqlRoot() {
     return QStringLiteral(QUORVAN_SOURCE_SQL);
 }
 
-void validateInstallation(const InstallationSpec& spec) {
+void validateInstallation(const InstallationPlan& plan) {
     static const QRegularExpression companyCode("^[A-Za-z0-9]{3}$");
-    ensure(companyCode.match(spec.company).hasMatch(),
+    ensure(companyCode.match(plan.company).hasMatch(),
            QString("El código de compañía '%1' no es válido: debe tener tres letras o dígitos.")
-               .arg(spec.company));
-    ensure(!spec.directory.isEmpty(), "Falta el directorio de la aplicación.");
+               .arg(plan.company));
+    ensure(!plan.directory.isEmpty(), "Falta el directorio de la aplicación.");
     static const QRegularExpression userCode("^[A-Za-z][A-Za-z0-9_]{0,9}$");
-    for (const UserSpec* u : {&spec.administrator, &spec.clerk})
+    for (const UserSpec* u : {&plan.administrator, &plan.clerk})
         ensure(userCode.match(u->code).hasMatch(),
                QString("El código de usuario '%1' no es válido: hasta diez letras, dígitos o _, "
                        "comenzando por una letra.")
                    .arg(u->code));
-    const QDir dir(spec.directory);
+    const QDir dir(plan.directory);
     ensure(!dir.exists("conexion.cfg") && !dir.exists("datos/general.fdb"),
-           QString("Ya existe una instalación en %1; no se sobrescribe.").arg(spec.directory));
-    ensure(QDir(spec.sqlRoot).exists("company") && QDir(spec.sqlRoot).exists("general"),
-           QString("No se encontraron los guiones SQL en %1.").arg(spec.sqlRoot));
+           QString("Ya existe una instalación en %1; no se sobrescribe.").arg(plan.directory));
+    ensure(QDir(plan.sqlRoot).exists("company") && QDir(plan.sqlRoot).exists("general"),
+           QString("No se encontraron los guiones SQL en %1.").arg(plan.sqlRoot));
 }
 
 namespace {
 
-void fillDatabases(const InstallationSpec& spec, const QString& location, fb::Database& general,
+void fillDatabases(const InstallationPlan& plan, const QString& location, fb::Database& general,
                    fb::Database& company) {
-    const QString companyPath = companyDatabasePath(location, spec.company);
+    const QString companyPath = companyDatabasePath(location, plan.company);
     const QString generalPath = generalDatabasePath(location);
-    const QList<UserSpec> users = {spec.administrator, spec.clerk};
+    const QList<UserSpec> users = {plan.administrator, plan.clerk};
 
     // Built without forced writes (one commit per statement would otherwise write
     // through every time), switched on once complete.
-    general.create({generalPath, spec.dbaUser, spec.dbaPassword}, false);
-    runScriptFolder(general, spec.sqlRoot + "/general");
-    runScriptFile(general, spec.sqlRoot + "/grants.sql");
-    if (!spec.dbaPassword.isEmpty())
+    general.create({generalPath, plan.dbaUser, plan.dbaPassword}, false);
+    runScriptFolder(general, plan.sqlRoot + "/general");
+    runScriptFile(general, plan.sqlRoot + "/grants.sql");
+    if (!plan.dbaPassword.isEmpty())
         for (const UserSpec& u : users) createUserOnServer(general, u);
     {
         fb::Transaction tra(general);
         tra.execute("insert into compania (comp_cod, com_nombre) values (?, ?)",
-                    {spec.company, spec.companyName});
+                    {plan.company, plan.companyName});
         for (const UserSpec& u : users)
             tra.execute("insert into usuario (usua_cod, usua_nombre, usua_admin) values (?, ?, ?)",
                         {u.code, u.name, u.administrator ? "S" : "N"});
         tra.commit();
     }
-    if (spec.demo && QDir(spec.sqlRoot).exists("demo/general"))
-        runScriptFolder(general, spec.sqlRoot + "/demo/general");
+    if (plan.demo && QDir(plan.sqlRoot).exists("demo/general"))
+        runScriptFolder(general, plan.sqlRoot + "/demo/general");
     general.disconnect();
 
-    company.create({companyPath, spec.dbaUser, spec.dbaPassword}, false);
-    runScriptFolder(company, spec.sqlRoot + "/company");
-    runScriptFile(company, spec.sqlRoot + "/grants.sql");
-    if (spec.demo) runScriptFolder(company, spec.sqlRoot + "/demo/company");
+    company.create({companyPath, plan.dbaUser, plan.dbaPassword}, false);
+    runScriptFolder(company, plan.sqlRoot + "/company");
+    runScriptFile(company, plan.sqlRoot + "/grants.sql");
+    if (plan.demo) runScriptFolder(company, plan.sqlRoot + "/demo/company");
     {
         fb::Transaction tra(company);
         const QList<int> clerk = clerkAccessOptions();
@@ -165,35 +165,35 @@ void fillDatabases(const InstallationSpec& spec, const QString& location, fb::Da
         }
         tra.execute("update configuracion set conf_valor = ? where conf_modulo = 'GENERAL' and "
                     "conf_categoria = 'GENERAL' and conf_propiedad = 'NOMBRE COMPAÑIA'",
-                    {spec.companyName});
+                    {plan.companyName});
         tra.commit();
     }
     company.disconnect();
-    if (spec.forcedWrites) {
-        fb::Database::setForcedWrites({generalPath, spec.dbaUser, spec.dbaPassword}, true);
-        fb::Database::setForcedWrites({companyPath, spec.dbaUser, spec.dbaPassword}, true);
+    if (plan.forcedWrites) {
+        fb::Database::setForcedWrites({generalPath, plan.dbaUser, plan.dbaPassword}, true);
+        fb::Database::setForcedWrites({companyPath, plan.dbaUser, plan.dbaPassword}, true);
     }
 }
 
 } // namespace
 
-void createInstallation(const InstallationSpec& spec) {
-    validateInstallation(spec);
-    const QString directory = QDir(spec.directory).absolutePath();
+void createInstallation(const InstallationPlan& plan) {
+    validateInstallation(plan);
+    const QString directory = QDir(plan.directory).absolutePath();
     const bool existed = QDir(directory).exists();
-    const QString location = spec.location.isEmpty() ? directory : spec.location;
-    ensure(QDir().mkpath(spec.location.isEmpty() ? directory + "/datos/" + spec.company : directory),
+    const QString location = plan.location.isEmpty() ? directory : plan.location;
+    ensure(QDir().mkpath(plan.location.isEmpty() ? directory + "/datos/" + plan.company : directory),
            QString("No se pudo crear el directorio %1.").arg(directory));
     fb::Database general;
     fb::Database company;
     try {
-        prepareServerFolders(location, spec.company);
+        prepareServerFolders(location, plan.company);
         QFile cfg(directory + "/conexion.cfg");
         ensure(cfg.open(QIODevice::WriteOnly), "No se pudo escribir conexion.cfg.");
         cfg.write((location + "\r\n").toUtf8());
         cfg.close();
         writeAnnulledMark(directory + "/anulado.bmp");
-        fillDatabases(spec, location, general, company);
+        fillDatabases(plan, location, general, company);
     } catch (...) {
         // Nothing half made stays behind: drop what was created.
         for (fb::Database* db : {&general, &company}) {

@@ -14,7 +14,7 @@ struct UserSpec {
     bool administrator = false;
 };
 
-struct InstallationSpec {
+struct InstallationPlan {
     QString directory;   // application directory
     QString location;    // database location; empty: the directory itself (embedded engine)
     QString company;     // three-character company code
@@ -35,12 +35,12 @@ public:
 
 // Refuses what would make a broken installation: a company code that is not three letters
 // or digits, an application directory that already holds an installation.
-void validateInstallation(const InstallationSpec& spec);
+void validateInstallation(const InstallationPlan& plan);
 
 // Creates the application directory with conexion.cfg, datos/general.fdb and
 // datos/<company>/quorvan.fdb, the company row, the administrator and the clerk with their
 // access options, and the demo company's rows when asked.
-void createInstallation(const InstallationSpec& spec);
+void createInstallation(const InstallationPlan& plan);
 
 // The access options a treasury clerk holds in a new installation.
 QList<int> clerkAccessOptions();

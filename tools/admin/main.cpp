@@ -47,19 +47,19 @@ int main(int argc, char** argv) {
         err << "Uso: quorvan-admin crear --directorio DIR [--compania 001] [--demo] ...\n";
         return 2;
     }
-    qv::InstallationSpec spec;
-    spec.directory = QDir(parser.value(dirOpt)).absolutePath();
-    spec.location = parser.value(locOpt);
-    spec.company = parser.value(compOpt);
-    spec.companyName = parser.value(nameOpt);
-    spec.sqlRoot = qv::defaultSqlRoot();
-    spec.demo = parser.isSet(demoOpt);
-    spec.forcedWrites = !parser.isSet(scratch);
-    spec.dbaPassword = parser.value(dbaOpt);
-    spec.administrator.password = parser.value(adminPw);
-    spec.clerk.password = parser.value(clerkPw);
+    qv::InstallationPlan plan;
+    plan.directory = QDir(parser.value(dirOpt)).absolutePath();
+    plan.location = parser.value(locOpt);
+    plan.company = parser.value(compOpt);
+    plan.companyName = parser.value(nameOpt);
+    plan.sqlRoot = qv::defaultSqlRoot();
+    plan.demo = parser.isSet(demoOpt);
+    plan.forcedWrites = !parser.isSet(scratch);
+    plan.dbaPassword = parser.value(dbaOpt);
+    plan.administrator.password = parser.value(adminPw);
+    plan.clerk.password = parser.value(clerkPw);
     try {
-        qv::createInstallation(spec);
+        qv::createInstallation(plan);
     } catch (const qv::InstallationError& e) {
         err << e.what() << "\n";
         return 1;
@@ -69,11 +69,11 @@ int main(int argc, char** argv) {
     }
     if (!parser.isSet(noReg)) {
         const auto scope = parser.isSet(machine) ? qv::RegistryScope::Machine : qv::RegistryScope::User;
-        if (!qv::writeRegistryDirectorio(spec.directory, scope)) {
+        if (!qv::writeRegistryDirectorio(plan.directory, scope)) {
             err << "No se pudo escribir el valor Directorio.\n";
             return 1;
         }
     }
-    out << "Instalación creada en " << spec.directory << "\n";
+    out << "Instalación creada en " << plan.directory << "\n";
     return 0;
 }
