@@ -1,3 +1,4 @@
+#include "accounting/Tfcontabiliza.h"
 #include "app/Windows.h"
 #include "data/Texts.h"
 #include "data/Tfdmbnc.h"
@@ -614,6 +615,53 @@ TEST_F(EntryWindowTest, EachKindSavesPostsAndStartsTheNextDocument) {
     EXPECT_EQ(count("select count(*) from notas_debito where ndbc_origen_tipo = 73 and "
                     "ndbc_numero = '000213' and ndbc_monto = 2000 and ndbc_ivamonto = 380"),
               1);
+}
+
+TEST_F(EntryWindowTest, AReviewedChequeGetsItsVoucherFromTheReviewedLines) {
+    // The interface that asks for review is chosen first; then, in the real review window,
+    // the clerk splits the bank line before saving.
+    chooseInterface("CHEQUE GASTOS DE PAPELERIA");
+    app().reviewPosting = [this](QWidget* parent) {
+        Tfcontabiliza window(app(), parent);
+        app().modal().run(window);
+    };
+    ctx.modal->actions.push_back([this](QDialog& dialog) {
+        auto& review = dynamic_cast<Tfcontabiliza&>(dialog);
+        DataSet& lines = *review.lineas();
+        EXPECT_TRUE(lines.locate("CNDE_CUENTA", {"11100501"}));
+        lines.setValue("CNDE_CREDITOS", Decimal::fromInt(121000));
+        EXPECT_TRUE(lines.post());
+        lines.append();
+        lines.setValue("CNDE_CUENTA", "53050501");
+        lines.setValue("CNDE_DEBITOS", Decimal::fromInt(1000));
+        EXPECT_TRUE(lines.post());
+        EXPECT_TRUE(review.grabar());
+        return int(QDialog::Accepted);
+    });
+    EntryWindow* w = openKind(72);
+    choose(w->accountBox(), "01");
+    type(w, "CHEQ_CONCEPTO", "RESMAS DE PAPEL");
+    type(w, "CHEQ_MONTO", "120000");
+    w->save();
+    EXPECT_TRUE(ctx.modal->actions.empty());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    const int id = count("select cheq_id from cheques where cheq_numero = '004521' and cuba_cod = ?",
+                         {account("01")});
+    ASSERT_GT(id, 0);
+    fb::Database db;
+    db.connect(inst.company());
+    fb::Transaction tra(db);
+    QStringList voucher;
+    for (const auto& row : fb::selectAll(
+             tra, "select d.cuen_cod, d.code_debito, d.code_credito from comprobante_detalle d "
+                  "join comprobante_encabezado e on e.enco_consec = d.enco_consec "
+                  "where e.enco_tiporef = 72 and e.enco_idref = ? order by d.cuen_cod",
+             {id}))
+        voucher << row[0].toString() + " " + row[1].toString() + " " + row[2].toString();
+    // The levy of 4 per thousand keeps its own pair of lines.
+    EXPECT_EQ(voucher, (QStringList{"11100501 0.00 480.00", "11100501 0.00 121000.00",
+                                    "519530 120000.00 0.00", "53050501 1000.00 0.00",
+                                    "53050505 480.00 0.00"}));
 }
 
 } // namespace
