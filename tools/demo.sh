@@ -3,7 +3,7 @@
 # the demo clerk on the embedded engine. Needs a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh bancos quorvan-admin quorvan-lanzador
 
 demo="${QUORVAN_DEMO:-$HOME/quorvan-demo}"
 if [[ ! -f "$demo/conexion.cfg" ]]; then

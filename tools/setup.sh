@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the module needs (once) and builds it into build/.
-# Usage: tools/setup.sh [--server]   (--server also installs the Firebird server)
+# Usage: tools/setup.sh [--server] [target...]
+#   --server   also installs the Firebird server
+#   target...  builds only these targets (default: everything, tests included)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,7 +10,9 @@ packages=(build-essential cmake pkg-config googletest libgtest-dev
           qt6-base-dev qt6-translations-l10n libgl-dev
           firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
           fonts-liberation xvfb xauth)
-if [[ "${1:-}" == "--server" ]]; then packages+=(firebird3.0-server); fi
+if [[ "${1:-}" == "--server" ]]; then packages+=(firebird3.0-server); shift; fi
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -22,4 +26,4 @@ if ((${#missing[@]})); then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"$(nproc)" "${targets[@]}"
