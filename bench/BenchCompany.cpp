@@ -168,6 +168,8 @@ BenchCompany generateCompany(const QString& directory, int documents) {
         fb::Transaction tra(db);
         tra.execute("execute procedure chequeo_saldos_bancos");
         tra.execute("alter sequence gen_cheque restart with 2000000");
+        tra.execute(QString("alter sequence gen_contabilizacion restart with %1").arg(documents + 1));
+        tra.execute(QString("alter sequence gen_comprobante restart with %1").arg(documents + 1));
         tra.commit();
     }
     {
@@ -181,6 +183,9 @@ BenchCompany generateCompany(const QString& directory, int documents) {
         for (const QString& index : indexes) tra.execute("set statistics index " + index);
         tra.commit();
     }
+    // Written through to disk at every commit, as an installation in use is.
+    db.disconnect();
+    fb::Database::setForcedWrites(company.company, true);
     return company;
 }
 

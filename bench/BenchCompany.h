@@ -8,7 +8,8 @@ namespace qv::bench {
 
 // A demo installation for benchmarks, in a folder of its own, with `documents` bank
 // documents of every kind over 50 accounts and the five years 2021-2025, each with its
-// posting record and its voucher, and the stored balances rebuilt from them.
+// posting record and its voucher, and the stored balances rebuilt from them; forced writes
+// on, as in an installation in use.
 struct BenchCompany {
     QString directory;
     fb::ConnectionParams company;
