@@ -5,10 +5,6 @@
 namespace qv {
 
 // The transaction of a look-up: read committed, read only, waiting on locks.
-inline fb::TransactionOptions readOnly() {
-    fb::TransactionOptions options;
-    options.readOnly = true;
-    return options;
-}
+inline fb::TransactionOptions readOnly() { return fb::TransactionOptions::lookup(); }
 
 } // namespace qv

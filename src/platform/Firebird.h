@@ -93,6 +93,12 @@ struct TransactionOptions {
     QStringList reserveForWrite;
 
     static TransactionOptions readCommitted() { return {}; }
+    // A look-up: read committed, read only.
+    static TransactionOptions lookup() {
+        TransactionOptions o;
+        o.readOnly = true;
+        return o;
+    }
     // A read-only snapshot: every read agrees with every other of the same transaction.
     static TransactionOptions reportSnapshot() {
         return {Isolation::Snapshot, true, true, {}};

@@ -16,12 +16,6 @@ StartupResult refuse(Tfdm& dm, StartupHost& host) {
     return StartupResult::Refused;
 }
 
-fb::TransactionOptions readOnly() {
-    fb::TransactionOptions o;
-    o.readOnly = true;
-    return o;
-}
-
 } // namespace
 
 StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timings) {
@@ -38,7 +32,7 @@ StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timin
     const qint64 connectNs = clock.nsecsElapsed() - beforeConnect;
 
     {
-        fb::Transaction tra(dm.ConGeneral(), readOnly());
+        fb::Transaction tra(dm.ConGeneral(), fb::TransactionOptions::lookup());
         dm.administrador = fb::selectValue(tra, "select usua_admin from usuario where usua_cod = ?",
                                            {args.user})
                                .toString() == "S";
@@ -52,7 +46,7 @@ StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timin
 
     std::vector<std::vector<Value>> user;
     {
-        fb::Transaction tra(dm.Quorvan(), readOnly());
+        fb::Transaction tra(dm.Quorvan(), fb::TransactionOptions::lookup());
         user = fb::selectAll(tra, "select user_cod, sucu_id from usuario where user_cod = ?",
                              {args.user});
     }

@@ -52,7 +52,7 @@ QString Tfdm::ubicaciondb() {
 }
 
 QString Tfdm::configuracion(const QString& module, const QString& category, const QString& key) {
-    fb::Transaction tra(quorvan_, fb::TransactionOptions{fb::TransactionOptions::Isolation::ReadCommitted, true});
+    fb::Transaction tra(quorvan_, fb::TransactionOptions::lookup());
     const auto rows = fb::selectAll(
         tra,
         "select conf_valor from configuracion where conf_modulo = ? and conf_categoria = ? and "
@@ -77,7 +77,7 @@ bool Tfdm::valide_acceso(const QString& module, int option) {
 
 bool Tfdm::acceso_editacomproba(const QString& userCode, const QString& module, int option) {
     if (administrador) return true;
-    fb::Transaction tra(quorvan_, fb::TransactionOptions{fb::TransactionOptions::Isolation::ReadCommitted, true});
+    fb::Transaction tra(quorvan_, fb::TransactionOptions::lookup());
     const Value granted = fb::selectValue(
         tra,
         "select acus_si from acceso_usuario where user_cod = ? and acus_modulo = ? and "
@@ -89,16 +89,14 @@ bool Tfdm::acceso_editacomproba(const QString& userCode, const QString& module, 
 void Tfdm::mostrar_advertencia(const QString& message) { status_->mostrar_advertencia(message); }
 
 QString Tfdm::nombre_campo(const QString& fieldName) {
-    fb::TransactionOptions reading;
-    reading.readOnly = true;
-    fb::Transaction tra(quorvan_, reading);
+    fb::Transaction tra(quorvan_, fb::TransactionOptions::lookup());
     const Value name = fb::selectValue(
         tra, "select descripcion from nombres_campos where nombre = ?", {fieldName.toUpper()});
     return name.isNull() ? fieldName : name.toString();
 }
 
 QString Tfdm::valide_usuario(const QString& userCode) {
-    fb::Transaction tra(ConGeneral(), fb::TransactionOptions{fb::TransactionOptions::Isolation::ReadCommitted, true});
+    fb::Transaction tra(ConGeneral(), fb::TransactionOptions::lookup());
     const auto rows =
         fb::selectAll(tra, "select usua_nombre from usuario where usua_cod = ?", {userCode});
     if (rows.empty()) {
