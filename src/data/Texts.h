@@ -18,8 +18,7 @@ inline const QString kCentreMissing = QStringLiteral("Proyecto-Centro no encontr
 // Document dates.
 inline const QString kCompanyLocked = QStringLiteral("La compañía esta bloqueada a: ");
 inline const QString kDateTooFar = QStringLiteral(
-    "La fecha del documento es demasiado lejana. Revise la fecha del mismo y la fecha del "
-    "sistema.");
+    "La fecha del documento es demasiado lejana. Revise la fecha del mismo y la fecha del sistema.");
 // Followed by the setting's value and kLockDateInvalidEnd.
 inline const QString kLockDateInvalid = QStringLiteral("La fecha de bloqueo '");
 inline const QString kLockDateInvalidEnd = QStringLiteral("' no es una fecha válida.");
