@@ -175,8 +175,8 @@ void DataSet::readMetadata(fb::Transaction& tra) {
                 break;
             }
     }
-    QStringList mandatory;
-    if (!table_.isEmpty()) {
+    if (!table_.isEmpty() && facts_.table != table_) {
+        facts_ = {table_, {}, {}};
         // NOT NULL columns that the server does not fill itself.
         for (const auto& row : fb::selectAll(
                  tra,
@@ -187,19 +187,17 @@ void DataSet::readMetadata(fb::Transaction& tra) {
                  "and rf.rdb$default_source is null and f.rdb$default_source is null "
                  "and f.rdb$computed_blr is null",
                  {table_}))
-            mandatory << row[0].toString();
-        if (!keyGiven_) {
-            keyFields_.clear();
-            for (const auto& row : fb::selectAll(
-                     tra,
-                     "select trim(s.rdb$field_name) from rdb$relation_constraints c "
-                     "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
-                     "where c.rdb$relation_name = ? and c.rdb$constraint_type = 'PRIMARY KEY' "
-                     "order by s.rdb$field_position",
-                     {table_}))
-                keyFields_ << row[0].toString();
-        }
+            facts_.mandatory << row[0].toString();
+        for (const auto& row : fb::selectAll(
+                 tra,
+                 "select trim(s.rdb$field_name) from rdb$relation_constraints c "
+                 "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+                 "where c.rdb$relation_name = ? and c.rdb$constraint_type = 'PRIMARY KEY' "
+                 "order by s.rdb$field_position",
+                 {table_}))
+            facts_.primaryKey << row[0].toString();
     }
+    if (!table_.isEmpty() && !keyGiven_) keyFields_ = facts_.primaryKey;
     for (const fb::Column& c : columns) {
         FieldDef f;
         f.name = c.name;
@@ -208,7 +206,7 @@ void DataSet::readMetadata(fb::Transaction& tra) {
         f.scale = -c.scale;
         f.inUpdate = !c.field.isEmpty() && c.relation == table_ && !table_.isEmpty();
         f.origin = f.inUpdate ? c.field : QString();
-        f.required = f.inUpdate && mandatory.contains(c.field);
+        f.required = f.inUpdate && facts_.mandatory.contains(c.field);
         const auto o = overrides_.find(c.name.toUpper());
         if (o != overrides_.end()) {
             if (o->second.required) f.required = *o->second.required;

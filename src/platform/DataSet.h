@@ -61,7 +61,10 @@ public:
     ~DataSet() override;
 
     // ---- source
-    void setDatabase(fb::Database& db) { db_ = &db; }
+    void setDatabase(fb::Database& db) {
+        db_ = &db;
+        facts_ = {};
+    }
     fb::Database* database() const { return db_; }
     void setCommandText(const QString& sql);
     const QString& commandText() const { return sql_; }
@@ -237,6 +240,13 @@ private:
     QString table_;
     QStringList keyFields_;
     QString sourceName_;
+    // What the catalogue says of the update table, read once for it: its NOT NULL columns
+    // that the server does not fill, and its primary key.
+    struct TableFacts {
+        QString table;
+        QStringList mandatory;
+        QStringList primaryKey;
+    } facts_;
 
     std::unique_ptr<fb::Transaction> ownTra_;
     std::unique_ptr<fb::Statement> stmt_;

@@ -148,6 +148,36 @@ TEST_F(DataSetTest, NamedParametersFieldsAndDisplayNames) {
     EXPECT_TRUE(ds.fieldDef(ds.fieldIndex("SALDO")).required); // the override stays
 }
 
+// The catalogue is read once per update table: reopening keeps what was read, and a
+// command over another table takes that table's key and required columns.
+TEST_F(DataSetTest, AnotherTableBringsItsOwnKeyAndRequiredColumns) {
+    DataSet ds(nullptr, "CDatos");
+    ds.setDatabase(db);
+    struct Case {
+        const char* sql;
+        const char* table;
+        QStringList key;
+        const char* requiredField;
+        const char* optionalField;
+    } cases[] = {
+        {"select * from cuentas", "CUENTAS", {"CUBA_COD"}, "NOMBRE", "SALDO"},
+        {"select * from consigna_detalle", "CONSIGNA_DETALLE", {"CONS_ID", "CODE_ITEM2"},
+         "CODE_MONTO", nullptr},
+        {"select * from numeros where n < 3", "NUMEROS", {"N"}, "N", "TEXTO"},
+        {"select * from cuentas where cuba_cod = 1", "CUENTAS", {"CUBA_COD"}, "NOMBRE", "SALDO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        ds.setCommandText(c.sql);
+        ds.open();
+        EXPECT_EQ(ds.table(), c.table);
+        EXPECT_EQ(ds.keyFields(), c.key);
+        EXPECT_TRUE(ds.fieldDef(ds.fieldIndex(c.requiredField)).required);
+        if (c.optionalField) EXPECT_FALSE(ds.fieldDef(ds.fieldIndex(c.optionalField)).required);
+        ds.close();
+    }
+}
+
 TEST_F(DataSetTest, ReadsOneSnapshotInTheCallersTransaction) {
     Transaction snapshot(db, TransactionOptions::reportSnapshot());
     DataSet a(nullptr, "CA"), b(nullptr, "CB");
