@@ -98,4 +98,17 @@ void EntryNumbering::numberChanged(const QString& numero) {
     }
 }
 
+void EntryNumbering::saveRefused(const QString& numero) {
+    try {
+        const bool taken = bnc_.existe_numerobco(tido_, cuenta_, prefijo_, numero);
+        bnc_.clearSlots();
+        if (!taken) return;
+        prefixes_ = readPrefixes(cuenta_);
+    } catch (const std::exception& e) {
+        report(e);
+        return;
+    }
+    prefixChanged(prefijo_);
+}
+
 } // namespace qv

@@ -45,6 +45,9 @@ public:
     bool prefixChanged(const QString& prefijo);
     // Number changed: completed to six digits, then checked for duplicates.
     void numberChanged(const QString& numero);
+    // The server refused to store the document: when another document holds its number
+    // now, the number becomes the prefix's counter as it stands after that document.
+    void saveRefused(const QString& numero);
 
     int account() const { return cuenta_; }
     const std::vector<Prefix>& prefixes() const { return prefixes_; }

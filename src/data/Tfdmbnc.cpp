@@ -139,6 +139,28 @@ int Tfdmbnc::contabilice_documento(int tido, int iddoc, int idinter,
     return idc;
 }
 
+int Tfdmbnc::contabilice_nota_acompanante(int tido, int iddoc,
+                                          const std::function<void()>& revisar) {
+    int nota = 0;
+    std::vector<std::vector<Value>> interfaces;
+    {
+        fb::Transaction tra(dm_.Quorvan(), readOnly());
+        const auto notes = fb::selectAll(tra,
+                                         "select ndbc_id, cuba_cod, prba_pref from notas_debito "
+                                         "where ndbc_origen_tipo = ? and ndbc_origen_id = ?",
+                                         {tido, iddoc});
+        if (notes.empty()) return 0;
+        nota = static_cast<int>(notes.front().at(0).toInt());
+        interfaces = fb::selectAll(tra,
+                                   "select inba_id from interfaz_bancos where tido_cod = ? and "
+                                   "cuba_cod = ? and pref_pre = ?",
+                                   {tido::kNotaDebito, notes.front().at(1), notes.front().at(2)});
+    }
+    if (interfaces.size() != 1) return 0;
+    return contabilice_documento(tido::kNotaDebito, nota,
+                                 static_cast<int>(interfaces.front().at(0).toInt()), revisar);
+}
+
 void Tfdmbnc::contabiliza_pendiente(int idcnt) {
     fb::Transaction tra(dm_.Quorvan());
     tra.execute("execute procedure CONTABILIZA_PENDIENTE(?)", {idcnt});

@@ -76,6 +76,13 @@ public:
     int contabilice_documento(int tido, int iddoc, int idinter,
                               const std::function<void()>& revisar);
 
+    // The posting of the debit note that accompanies a stored transfer or withdrawal
+    // (`tido`, `iddoc`): through the debit-note interface of the note's account and prefix
+    // when there is exactly one, as contabilice_documento posts it. With none or several the
+    // note waits for its posting from its consultation. Answers the note's posting record,
+    // 0 when none was built.
+    int contabilice_nota_acompanante(int tido, int iddoc, const std::function<void()>& revisar);
+
     // The interface list of abre_interfaz (ID, NOMBRE), open only while the clerk chooses;
     // the chosen interface is its current row.
     DataSet& interfaces() const { return *interfaces_; }

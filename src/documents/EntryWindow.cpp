@@ -4,6 +4,7 @@
 #include "data/Tfdmbnc.h"
 #include "data/Tfdmcnt.h"
 #include "data/Tfdmter.h"
+#include "documents/NotaDebitoGroup.h"
 #include "documents/Texts.h"
 #include "platform/DataSet.h"
 #include "platform/FormBuilder.h"
@@ -179,6 +180,11 @@ void EntryWindow::addDocumentRows(FormBuilder& form) {
                   addEdit(kind_.levy, new NumberEdit(body()))});
 }
 
+void EntryWindow::addNoteGroup(FormBuilder& form, const QString& checkCaption) {
+    nota_ = new NotaDebitoGroup(*this, checkCaption);
+    form.wide(nota_);
+}
+
 // ------------------------------------------------------------------------ opening
 
 void EntryWindow::openDocument() {
@@ -240,7 +246,7 @@ void EntryWindow::accountChanged() {
     if (!kind_.levyRate.isEmpty() && accounts_->locate(kAccount, {cuenta}))
         document_->setValue(kind_.levyRate, accounts_->value("CUBA_GMFPOR"));
     numbering_.accountChanged(static_cast<int>(cuenta.toInt()));
-    accountChosen(static_cast<int>(cuenta.toInt()));
+    if (nota_) guarded([&] { nota_->accountChanged(static_cast<int>(cuenta.toInt())); });
 }
 
 void EntryWindow::setPrefix(const QString& prefix) {
@@ -366,18 +372,22 @@ void EntryWindow::save() {
         d.setValue(doc.idColumn, id);
     }
     if (!d.applyUpdates()) {
+        // Saving again takes the next free number when another clerk stored this one.
         d.edit();
+        numbering_.saveRefused(d.value(doc.numberColumn).toString());
+        if (nota_) guarded([&] { nota_->saveRefused(); });
         return;
     }
 
     // From here on the document is stored: a failed posting leaves it for posting again
     // from its consultation, and the sequence goes on.
     const int iddoc = static_cast<int>(d.value(doc.idColumn).toInt());
-    guarded([&] {
-        bnc.contabilice_documento(kind_.tido, iddoc, interfaz, [this] {
-            if (app_.reviewPosting) app_.reviewPosting(this);
-        });
-    });
+    const auto review = [this] {
+        if (app_.reviewPosting) app_.reviewPosting(this);
+    };
+    guarded([&] { bnc.contabilice_documento(kind_.tido, iddoc, interfaz, review); });
+    if (!kind_.noteNumber.isEmpty())
+        guarded([&] { bnc.contabilice_nota_acompanante(kind_.tido, iddoc, review); });
     bnc.setSlot(kind_.tido, QString::number(iddoc));
     if (app_.printDocument) guarded([&] { app_.printDocument(kind_.tido, this); });
     nextDocument(kind_.keepsAccount ? cuenta : Value(), prefijo);

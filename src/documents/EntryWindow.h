@@ -19,6 +19,7 @@ namespace qv {
 class AppContext;
 class DataSet;
 class FormBuilder;
+class NotaDebitoGroup;
 
 // A drop-down of prefixes over a document's prefix field: offers the texts it is given and
 // writes the one chosen.
@@ -64,6 +65,8 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     // A data-aware field bound to a column of the document, known to edit(); a plain
     // DataEdit when none is given.
     DataEdit* addEdit(const QString& column, DataEdit* edit = nullptr);
+    // The accompanying debit note of a transfer or a withdrawal, or null.
+    NotaDebitoGroup* nota() const { return nota_; }
     QPushButton* saveButton() const { return saveButton_; }
     QPushButton* cancelButton() const { return cancelButton_; }
 
@@ -84,9 +87,9 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     void addNumberRow(FormBuilder& form);
     // Disbursement, concept, third party, amount, tax and levy, as the kind has them.
     void addDocumentRows(FormBuilder& form);
+    // The group of the accompanying debit note, which follows the account chosen.
+    void addNoteGroup(FormBuilder& form, const QString& checkCaption);
 
-    // Runs after the kind's own prefixes were read for a newly chosen account.
-    virtual void accountChosen(int cuenta) { (void)cuenta; }
     // Runs after the values of a new document are set.
     virtual void recordStarted() {}
     // Step 2 of the save: the document holds an amount (its message shown when not).
@@ -128,6 +131,7 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     QLineEdit* accountNumber_ = nullptr;
     PrefixBox* prefixBox_ = nullptr;
     DataEdit* numberEdit_ = nullptr;
+    NotaDebitoGroup* nota_ = nullptr;
     QPushButton* searchButton_ = nullptr;
     QPushButton* saveButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

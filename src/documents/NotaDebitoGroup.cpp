@@ -41,20 +41,22 @@ NotaDebitoGroup::NotaDebitoGroup(EntryWindow& window, const QString& checkCaptio
     window.document().onChange(kind.notePrefix, [this] { prefixChanged(); });
 }
 
+void NotaDebitoGroup::readPrefixes() {
+    prefixes_.clear();
+    fb::Transaction tra(window_.app().dm().Quorvan(), readOnly());
+    fb::Statement query(tra, "select * from prefijos_bancos where tido_cod = " +
+                                 QString::number(tido::kNotaDebito) +
+                                 " and cuba_cod = " + QString::number(cuenta_));
+    query.open();
+    while (query.fetch())
+        prefixes_.push_back({query.value("PRBA_PREF").toString(),
+                             query.value("PRBA_NUMERO").toString(),
+                             query.value("PRBA_AUTO").toString() == "S"});
+}
+
 void NotaDebitoGroup::accountChanged(int cuenta) {
     cuenta_ = cuenta;
-    prefixes_.clear();
-    {
-        fb::Transaction tra(window_.app().dm().Quorvan(), readOnly());
-        fb::Statement query(tra, "select * from prefijos_bancos where tido_cod = " +
-                                     QString::number(tido::kNotaDebito) +
-                                     " and cuba_cod = " + QString::number(cuenta));
-        query.open();
-        while (query.fetch())
-            prefixes_.push_back({query.value("PRBA_PREF").toString(),
-                                 query.value("PRBA_NUMERO").toString(),
-                                 query.value("PRBA_AUTO").toString() == "S"});
-    }
+    readPrefixes();
     if (prefixes_.empty()) {
         window_.app().messages().inform(texts::kNoPrefix);
         return;
@@ -81,6 +83,20 @@ void NotaDebitoGroup::prefixChanged() {
     number_->setReadOnly(automatico);
     window_.guarded(
         [&] { window_.app().dmbnc().abre_interfaz(tido::kNotaDebito, cuenta_, false, prefijo); });
+}
+
+void NotaDebitoGroup::saveRefused() {
+    const EntryKind& kind = window_.kind();
+    const DataSet& d = window_.document();
+    if (cuenta_ == 0 || d.value(kind.taxBase).isNull()) return;
+    Tfdmbnc& bnc = window_.app().dmbnc();
+    const bool taken = bnc.existe_numerobco(tido::kNotaDebito, cuenta_,
+                                            d.value(kind.notePrefix).toString(),
+                                            d.value(kind.noteNumber).toString());
+    bnc.clearSlots();
+    if (!taken) return;
+    readPrefixes();
+    prefixChanged();
 }
 
 } // namespace qv

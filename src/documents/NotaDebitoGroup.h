@@ -25,11 +25,15 @@ class NotaDebitoGroup : public QGroupBox {
 
     // Reads the account's debit-note prefixes and chooses the first.
     void accountChanged(int cuenta);
+    // The server refused to store the document: when another note holds the note's number
+    // now, the number becomes its prefix's counter as it now stands.
+    void saveRefused();
 
     QCheckBox* check() const { return check_; }
     PrefixBox* prefixBox() const { return prefixBox_; }
 
   private:
+    void readPrefixes();
     void prefixChanged();
 
     EntryWindow& window_;

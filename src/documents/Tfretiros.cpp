@@ -1,6 +1,5 @@
 #include "documents/Tfretiros.h"
 
-#include "documents/NotaDebitoGroup.h"
 #include "documents/Texts.h"
 #include "platform/FormBuilder.h"
 
@@ -13,12 +12,7 @@ Tfretiros::Tfretiros(AppContext& app, const ChildContext& context)
 
 void Tfretiros::layoutRows(FormBuilder& form) {
     EntryWindow::layoutRows(form);
-    nota_ = new NotaDebitoGroup(*this, texts::kNoteWithdrawalCheck);
-    form.wide(nota_);
-}
-
-void Tfretiros::accountChosen(int cuenta) {
-    guarded([&] { nota_->accountChanged(cuenta); });
+    addNoteGroup(form, texts::kNoteWithdrawalCheck);
 }
 
 } // namespace qv

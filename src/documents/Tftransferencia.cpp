@@ -1,6 +1,5 @@
 #include "documents/Tftransferencia.h"
 
-#include "documents/NotaDebitoGroup.h"
 #include "documents/Texts.h"
 #include "platform/DataSet.h"
 #include "platform/FormBuilder.h"
@@ -32,12 +31,7 @@ void Tftransferencia::layoutRows(FormBuilder& form) {
     addDateRow(form);
     addNumberRow(form);
     addDocumentRows(form);
-    nota_ = new NotaDebitoGroup(*this, texts::kNoteTransferCheck);
-    form.wide(nota_);
-}
-
-void Tftransferencia::accountChosen(int cuenta) {
-    guarded([&] { nota_->accountChanged(cuenta); });
+    addNoteGroup(form, texts::kNoteTransferCheck);
 }
 
 void Tftransferencia::recordStarted() {

@@ -4,8 +4,6 @@
 
 namespace qv {
 
-class NotaDebitoGroup;
-
 // The transfer window "Transferencias": from the origin account to a destination account
 // of the same list, numbered by its prefix alone, with the accompanying debit note of the
 // origin account. The next transfer starts empty.
@@ -15,11 +13,9 @@ class Tftransferencia : public EntryWindow {
     Tftransferencia(AppContext& app, const ChildContext& context);
     LookupBox* destinationBox() const { return destination_; }
     QLineEdit* destinationNumber() const { return destinationNumber_; }
-    NotaDebitoGroup* nota() const { return nota_; }
 
   protected:
     void layoutRows(FormBuilder& form) override;
-    void accountChosen(int cuenta) override;
     void recordStarted() override;
 
   private:
@@ -27,7 +23,6 @@ class Tftransferencia : public EntryWindow {
 
     LookupBox* destination_ = nullptr;
     QLineEdit* destinationNumber_ = nullptr;
-    NotaDebitoGroup* nota_ = nullptr;
 };
 
 } // namespace qv

@@ -48,6 +48,12 @@ const fb::Error* userException(const std::exception& error) {
                : nullptr;
 }
 
+// The server refused because another transaction held or had just changed the same rows.
+bool concurrentChange(const fb::Error* fbError) {
+    return fbError && (fbError->hasCode(isc_update_conflict) || fbError->hasCode(isc_deadlock) ||
+                       fbError->hasCode(isc_lock_conflict));
+}
+
 // A server refusal of an apply. The source dataset "TCheques" words its table "Cheques".
 QString refusedApplyMessage(const DataSet& provider, const std::exception& error,
                             const QString& raw) {
@@ -57,6 +63,7 @@ QString refusedApplyMessage(const DataSet& provider, const std::exception& error
         return texts::kDuplicateRecord + table;
     if (fbError && fbError->hasCode(isc_foreign_key))
         return texts::kForeignKeyPrefix + table + texts::kForeignKeySuffix;
+    if (concurrentChange(fbError)) return texts::kConcurrentChange;
     return raw;
 }
 
@@ -119,6 +126,7 @@ QString ErrorService::unhandledMessage(const std::exception& error) {
     if (fbError->hasCode(isc_io_error)) return texts::kFileNotFound + fileOfIoError(raw);
     if (fbError->hasCode(isc_net_connect_err)) return texts::kServerNotFound;
     if (fbError->hasCode(isc_network_error)) return texts::kHostNotFound + firstQuoted(raw);
+    if (concurrentChange(fbError)) return texts::kConcurrentChange;
     return texts::kUnhandledPrefix + raw;
 }
 

@@ -32,6 +32,9 @@ inline const QString kDuplicateRecord = QStringLiteral("Ya existe el registro en
 inline const QString kForeignKeyPrefix =
     QStringLiteral("Está borrando o insertando un registro en la tabla ");
 inline const QString kForeignKeySuffix = QStringLiteral(" que tiene una relación con otra tabla.");
+// Another clerk's transaction changed or locked the same rows first: nothing was written.
+inline const QString kConcurrentChange = QStringLiteral(
+    "Otro usuario estaba grabando los mismos datos al mismo tiempo; no se grabó nada. Intente de nuevo.");
 inline const QString kDeleteDetailsFirst =
     QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
 inline const QString kRequiredPrefix = QStringLiteral("Los campos ");

@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -376,29 +377,48 @@ TEST_F(EntryWindowTest, YesOpensTheStoredRowWithoutItsPrefixesUntilTheAccountIsC
               1);
 }
 
-TEST_F(EntryWindowTest, SavingAgainAfterARefusedApplyKeepsTheIdentifier) {
+TEST_F(EntryWindowTest, SavingAgainAfterARefusedApplyKeepsTheIdentifierAndTakesAFreeNumber) {
+    inst.exec("create exception e_cheque_prueba 'El banco no recibe cheques de ese monto.'");
+    inst.exec("grant usage on exception e_cheque_prueba to public");
+    inst.exec("create trigger cheques_prueba for cheques before insert as begin "
+              "if (new.cheq_monto = 1499) then exception e_cheque_prueba; end");
     auto* w = openWindow<Tfcheques>();
     choose(w->accountBox(), "02");
-    type(w, "CHEQ_MONTO", "1500");
     type(w, "TERC_NIT", "900456789");
-    // Another clerk stores the same number meanwhile.
-    inst.exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
-              "cheq_monto) values (902, ?, 'CH', '000001', current_date, 10)",
-              {account("02")});
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "000001");
+
+    // A refusal that has nothing to do with the number keeps it.
+    type(w, "CHEQ_MONTO", "1499");
     w->save();
-    ASSERT_EQ(ctx.answers->messages.size(), 1u);
-    EXPECT_EQ(ctx.answers->messages.front().kind, ScriptedAnswerer::Kind::Error);
+    EXPECT_EQ(messages(), QStringList{"El banco no recibe cheques de ese monto."});
     EXPECT_EQ(w->document().state(), DataSet::State::Edit);
     const QString first = text(w, "CHEQ_ID");
     EXPECT_NE(first, "0");
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "000001");
+
+    // Another clerk stores the same number meanwhile: the duplicate is refused, and the
+    // number becomes the prefix's counter, which that cheque moved on.
+    ctx.answers->clear();
+    inst.exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+              "cheq_monto) values (902, ?, 'CH', '000001', current_date, 10)",
+              {account("02")});
+    type(w, "CHEQ_MONTO", "1500");
+    w->save();
+    ASSERT_EQ(ctx.answers->messages.size(), 1u);
+    EXPECT_EQ(ctx.answers->messages.front().kind, ScriptedAnswerer::Kind::Error);
+    EXPECT_EQ(messages(), QStringList{"Ya existe el registro en la tabla Cheques"});
+    EXPECT_EQ(text(w, "CHEQ_ID"), first);
+    EXPECT_EQ(text(w, "CHEQ_NUMERO"), "000002");
     EXPECT_TRUE(printed.isEmpty());
 
-    inst.exec("delete from cheques where cheq_id = 902");
+    ctx.answers->clear();
     w->save();
-    EXPECT_EQ(count("select cheq_id from cheques where cheq_numero = '000001' and cuba_cod = ?",
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(count("select cheq_id from cheques where cheq_numero = '000002' and cuba_cod = ?",
                     {account("02")}),
               first.toInt());
     EXPECT_EQ(printed, QStringList{"72:" + first});
+    EXPECT_EQ(count("select count(*) from cheques where cuba_cod = ?", {account("02")}), 2);
 }
 
 TEST_F(EntryWindowTest, AccountListFollowsTheBranchFilter) {
@@ -582,7 +602,8 @@ TEST_F(EntryWindowTest, EachKindSavesPostsAndStartsTheNextDocument) {
                              {account("01"), QString(c.number)});
         ASSERT_GT(id, 0);
         EXPECT_EQ(printed, QStringList{QString("%1:%2").arg(c.tido).arg(id)});
-        EXPECT_EQ(reviewed,
+        // An accompanying note asks for its own review; see the note's own test.
+        EXPECT_EQ(reviewed.filter(QRegularExpression(QString("^%1:").arg(c.tido))),
                   c.reviewed ? QStringList{QString("%1:%2").arg(c.tido).arg(id)} : QStringList{});
         const auto voucher = [&](const QString& sum) {
             return inst
@@ -662,6 +683,143 @@ TEST_F(EntryWindowTest, AReviewedChequeGetsItsVoucherFromTheReviewedLines) {
     EXPECT_EQ(voucher, (QStringList{"11100501 0.00 480.00", "11100501 0.00 121000.00",
                                     "519530 120000.00 0.00", "53050501 1000.00 0.00",
                                     "53050505 480.00 0.00"}));
+}
+
+TEST_F(EntryWindowTest, TheAccompanyingNoteIsPostedWhenItsPrefixHasExactlyOneInterface) {
+    const QString notePrefixInterfaces =
+        "from interfaz_bancos where tido_cod = 74 and pref_pre = 'ND' and cuba_cod = ?";
+    const struct Case {
+        const char* change; // made to the note prefix's interfaces before saving
+        int interfaces;
+    } cases[] = {
+        {"", 1},
+        {"insert into interfaz_bancos (inba_id, tido_cod, pref_pre, inba_nombre, inba_banco, "
+         "inba_iva, inba_gmf, inba_ctabase, tico_cod, prco_pre, inba_confirmar, inba_base, "
+         "cuba_cod, inba_usuario) select next value for gen_interbanco, tido_cod, pref_pre, "
+         "'OTRA NOTA', inba_banco, inba_iva, inba_gmf, inba_ctabase, tico_cod, prco_pre, "
+         "inba_confirmar, inba_base, cuba_cod, inba_usuario ",
+         2},
+        {"delete ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interfaces);
+        if (*c.change) inst.exec(c.change + notePrefixInterfaces, {account("01")});
+        ASSERT_EQ(count("select count(*) " + notePrefixInterfaces, {account("01")}), c.interfaces);
+        reviewed.clear();
+        auto* w = openWindow<Tftransferencia>();
+        choose(w->accountBox(), "01");
+        choose(w->destinationBox(), "02");
+        type(w, "TRAS_CONCEPTO", "TRASLADO");
+        type(w, "TRAS_MONTO", "500000");
+        type(w, "TRAS_NOTAMONTO", "2000");
+        type(w, "TRAS_IVAPORC2", "19");
+        const QString transfer = text(w, "TRAS_NUMERO");
+        w->save();
+        const int id = count("select tras_id from traslados where cuba_cod = ? and tras_numero = ?",
+                             {account("01"), transfer});
+        ASSERT_GT(id, 0);
+        const int note = count("select ndbc_id from notas_debito where ndbc_origen_tipo = 76 and "
+                               "ndbc_origen_id = ? and ndbc_monto = 2000 and ndbc_ivamonto = 380",
+                               {id});
+        ASSERT_GT(note, 0);
+        const QStringList noteReview{QString("74:%1").arg(note)};
+        const int records = count("select count(*) from contabilizacion where cntb_tiporef = '74' "
+                                  "and cntb_idref = ?",
+                                  {note});
+        const auto voucher = [&](const QString& sum) {
+            return inst
+                .value("select " + sum +
+                           " from comprobante_detalle d join comprobante_encabezado e on "
+                           "e.enco_consec = d.enco_consec where e.enco_tiporef = 74 and "
+                           "e.enco_idref = ?",
+                       {note})
+                .toDecimal();
+        };
+        if (c.interfaces == 1) {
+            // The demo's debit-note interface asks for review, as it does for a note typed
+            // in its own window.
+            EXPECT_EQ(reviewed.filter("74:"), noteReview);
+            EXPECT_EQ(records, 1);
+            EXPECT_GT(voucher("sum(code_debito)"), Decimal());
+            EXPECT_EQ(voucher("sum(code_debito)"), voucher("sum(code_credito)"));
+        } else {
+            // The note waits for its posting from its consultation.
+            EXPECT_TRUE(reviewed.filter("74:").isEmpty());
+            EXPECT_EQ(records, 0);
+        }
+        // The transfer itself is always posted.
+        EXPECT_EQ(count("select count(*) from comprobante_encabezado where enco_tiporef = 76 and "
+                        "enco_idref = ?",
+                        {id}),
+                  1);
+    }
+}
+
+TEST_F(EntryWindowTest, AnInterruptedPostingLeavesTheStoredDocumentForPostingLater) {
+    // The voucher breaks off half-way through its lines, and then the posting record does.
+    inst.exec("create exception e_interrumpido 'Se interrumpió la grabación.'");
+    inst.exec("grant usage on exception e_interrumpido to public");
+    inst.exec("create table interrupcion (tabla varchar(31))");
+    inst.exec("grant select on interrupcion to public");
+    const struct Case {
+        const char* table;
+        const char* item; // the line whose insert fails
+    } cases[] = {{"comprobante_detalle", "code_item"}, {"contabilizacion_det", "cnde_item"}};
+    // Both faults are in place before anything is posted; each case switches its own on.
+    for (const Case& c : cases)
+        inst.exec(QString("create trigger interrumpe_%1 for %1 before insert as begin "
+                          "if (new.%2 = 2 and exists (select 1 from interrupcion where tabla = "
+                          "'%1')) then exception e_interrumpido; end")
+                      .arg(c.table, c.item));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        inst.exec("insert into interrupcion values (?)", {QString(c.table)});
+        ctx.answers->clear();
+        printed.clear();
+        auto* w = openWindow<Tfcheques>();
+        choose(w->accountBox(), "02");
+        type(w, "TERC_NIT", "900456789");
+        type(w, "CHEQ_CONCEPTO", "PAGO");
+        type(w, "CHEQ_MONTO", "150000");
+        const QString number = text(w, "CHEQ_NUMERO");
+        w->save();
+        EXPECT_EQ(messages(), QStringList{"Se interrumpió la grabación."});
+        // The cheque is stored and the sequence went on; nothing of the voucher, nor of
+        // the posting record when that broke, was written.
+        const int id = count("select cheq_id from cheques where cuba_cod = ? and cheq_numero = ?",
+                             {account("02"), number});
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(printed, QStringList{QString("72:%1").arg(id)});
+        EXPECT_EQ(text(w, "CHEQ_ID"), "0");
+        EXPECT_EQ(count("select count(*) from comprobante_encabezado where enco_tiporef = 72 and "
+                        "enco_idref = ?",
+                        {id}),
+                  0);
+        const int record = count("select cntb_id from contabilizacion where cntb_tiporef = '72' "
+                                 "and cntb_idref = ?",
+                                 {id});
+        if (QString(c.table) == "contabilizacion_det")
+            EXPECT_EQ(record, 0);
+        else
+            EXPECT_GT(record, 0);
+
+        // Posted again once the fault is gone, the cheque gets its whole voucher.
+        inst.exec("delete from interrupcion");
+        const int interfaz = count("select inba_id from interfaz_bancos where tido_cod = 72 and "
+                                   "cuba_cod = ?",
+                                   {account("02")});
+        const int posted = app().dmbnc().contabilice_documento(72, id, interfaz, {});
+        ASSERT_GT(posted, 0);
+        const int lines =
+            count("select count(*) from contabilizacion_det where cntb_id = ?", {posted});
+        EXPECT_GE(lines, 2);
+        EXPECT_EQ(count("select count(*) from comprobante_detalle d join comprobante_encabezado e "
+                        "on e.enco_consec = d.enco_consec where e.enco_tiporef = 72 and "
+                        "e.enco_idref = ?",
+                        {id}),
+                  lines);
+        w->close();
+    }
 }
 
 } // namespace

@@ -161,6 +161,20 @@ TEST_F(ErrorServiceTest, UnhandledErrorsAreWordedForThePerson) {
          texts::kServerNotFound},
         {"number conversion", [] { Value("12a").toInt(); },
          "Se presento el siguiente error: '12a' is not a valid integer value"},
+        {"another clerk's change first",
+         [&] {
+             // The other clerk's change is not committed yet; this transaction does not wait.
+             fb::Database other;
+             other.connect(inst.company());
+             fb::Transaction holding(other);
+             const QString touch = "update cuentas_banco set cuba_estado = cuba_estado";
+             holding.execute(touch);
+             fb::TransactionOptions noWait;
+             noWait.wait = false;
+             fb::Transaction tra(dm().Quorvan(), noWait);
+             tra.execute(touch);
+         },
+         texts::kConcurrentChange},
         {"our own exception",
          [&] {
              fb::Transaction tra(dm().Quorvan());
@@ -182,7 +196,7 @@ TEST_F(ErrorServiceTest, UnhandledErrorsAreWordedForThePerson) {
         ASSERT_EQ(ctx.answers->messages.size(), 1u);
         EXPECT_EQ(ctx.answers->messages[0].kind, ScriptedAnswerer::Kind::Error);
     }
-    EXPECT_EQ(logLines().size(), 5);
+    EXPECT_EQ(logLines().size(), 6);
     // The raw text goes to the log, with Firebird's own lines for our exception.
     EXPECT_TRUE(logLines().last().contains("E_GENERAL")) << logLines().last().toStdString();
 }
