@@ -145,22 +145,37 @@ CREATE TABLE SALDOS_BANCO (
 
 SET TERM ^ ;
 
--- Adds debits and credits to an account's month, in the current user's row.
+-- Adds debits and credits to an account's month, in the current user's row. When
+-- another session of the same user changed or created that row at the same time, the
+-- addition waits for it and is made again on what it left.
 CREATE OR ALTER PROCEDURE SALDOS_BANCO_SUME (
   CUENTA INTEGER, ANO SMALLINT, MES SMALLINT,
   DEBITOS DECIMAL(15,2), CREDITOS DECIMAL(15,2))
 AS
+DECLARE VARIABLE HECHO SMALLINT = 0;
+DECLARE VARIABLE INTENTOS INTEGER = 0;
 BEGIN
   IF (DEBITOS = 0 AND CREDITOS = 0) THEN
     EXIT;
-  UPDATE SALDOS_BANCO
-     SET SABA_DEBITOS = SABA_DEBITOS + :DEBITOS,
-         SABA_CREDITOS = SABA_CREDITOS + :CREDITOS
-   WHERE CUBA_COD = :CUENTA AND SABA_ANO = :ANO AND SABA_MES = :MES
-     AND SABA_USUARIO = CURRENT_USER;
-  IF (ROW_COUNT = 0) THEN
-    INSERT INTO SALDOS_BANCO (CUBA_COD, SABA_ANO, SABA_MES, SABA_DEBITOS, SABA_CREDITOS, SABA_USUARIO)
-    VALUES (:CUENTA, :ANO, :MES, :DEBITOS, :CREDITOS, CURRENT_USER);
+  WHILE (HECHO = 0) DO
+  BEGIN
+    UPDATE SALDOS_BANCO
+       SET SABA_DEBITOS = SABA_DEBITOS + :DEBITOS,
+           SABA_CREDITOS = SABA_CREDITOS + :CREDITOS
+     WHERE CUBA_COD = :CUENTA AND SABA_ANO = :ANO AND SABA_MES = :MES
+       AND SABA_USUARIO = CURRENT_USER;
+    IF (ROW_COUNT = 0) THEN
+      INSERT INTO SALDOS_BANCO (CUBA_COD, SABA_ANO, SABA_MES, SABA_DEBITOS, SABA_CREDITOS,
+                                SABA_USUARIO)
+      VALUES (:CUENTA, :ANO, :MES, :DEBITOS, :CREDITOS, CURRENT_USER);
+    HECHO = 1;
+    WHEN GDSCODE deadlock, GDSCODE unique_key_violation DO
+    BEGIN
+      INTENTOS = INTENTOS + 1;
+      IF (INTENTOS >= 100) THEN
+        EXCEPTION;
+    END
+  END
 END^
 
 -- Adds (SIGNO 1) or takes away (SIGNO -1) what a document, as it stands

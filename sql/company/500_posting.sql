@@ -228,8 +228,9 @@ SET TERM ^ ;
 -- The next number of a voucher type and accounting prefix, six digits: the
 -- prefix's counter, passed over numbers that vouchers entered by hand
 -- already hold. Locks the prefix's row until the caller's transaction ends,
--- so two clerks never receive the same number. Every voucher number comes
--- from here.
+-- so two clerks never receive the same number: a clerk whose voucher comes
+-- while another's holds the row waits for it and reads the counter it left.
+-- Every voucher number comes from here.
 CREATE OR ALTER PROCEDURE CONSECUTIVO_COMPROBANTE (TIPO CHAR(3), PREFIJO VARCHAR(4))
 RETURNS (NUMERO VARCHAR(6))
 AS

@@ -13,12 +13,16 @@ SET TERM ^ ;
 -- Moves a prefix's counter to the number after a stored one, when that is higher.
 -- Numbers that are not plain digits, or whose successor no longer fits the six digits
 -- of the counter, leave it as it is. Returned cheques numbered by the suite-wide
--- prefixes move PREFIJOS instead when the account has no prefix row of its own.
+-- prefixes move PREFIJOS instead when the account has no prefix row of its own. When
+-- another clerk's document moved the same counter at the same time, the move waits for
+-- it and is made again on the counter it left.
 CREATE OR ALTER PROCEDURE AVANCE_PREFIJO (
   TIDO_COD INTEGER, CUBA_COD INTEGER, PREFIJO VARCHAR(4), NUMERO VARCHAR(20))
 AS
 DECLARE VARIABLE SIGUIENTE BIGINT;
 DECLARE VARIABLE TEXTO VARCHAR(20);
+DECLARE VARIABLE HECHO SMALLINT = 0;
+DECLARE VARIABLE INTENTOS INTEGER = 0;
 BEGIN
   IF (NUMERO IS NULL OR NOT (NUMERO SIMILAR TO '[0-9]+') OR CHAR_LENGTH(NUMERO) > 18) THEN
     EXIT;
@@ -27,18 +31,28 @@ BEGIN
   IF (CHAR_LENGTH(TEXTO) > 6) THEN
     EXIT;
   TEXTO = LPAD(TEXTO, 6, '0');
-  UPDATE PREFIJOS_BANCOS
-     SET PRBA_NUMERO = :TEXTO
-   WHERE TIDO_COD = :TIDO_COD AND CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
-     AND (NOT (PRBA_NUMERO SIMILAR TO '[0-9]+') OR CAST(PRBA_NUMERO AS BIGINT) < :SIGUIENTE);
-  IF (ROW_COUNT = 0 AND TIDO_COD = 77 AND NOT EXISTS (
-        SELECT 1 FROM PREFIJOS_BANCOS
-         WHERE TIDO_COD = 77 AND CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO)) THEN
-    UPDATE PREFIJOS
-       SET PREF_ACTUAL = :TEXTO
-     WHERE TIDO_COD = 77 AND PREF_PRE = :PREFIJO
-       AND (PREF_ACTUAL IS NULL OR NOT (PREF_ACTUAL SIMILAR TO '[0-9]+')
-            OR CAST(PREF_ACTUAL AS BIGINT) < :SIGUIENTE);
+  WHILE (HECHO = 0) DO
+  BEGIN
+    UPDATE PREFIJOS_BANCOS
+       SET PRBA_NUMERO = :TEXTO
+     WHERE TIDO_COD = :TIDO_COD AND CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
+       AND (NOT (PRBA_NUMERO SIMILAR TO '[0-9]+') OR CAST(PRBA_NUMERO AS BIGINT) < :SIGUIENTE);
+    IF (ROW_COUNT = 0 AND TIDO_COD = 77 AND NOT EXISTS (
+          SELECT 1 FROM PREFIJOS_BANCOS
+           WHERE TIDO_COD = 77 AND CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO)) THEN
+      UPDATE PREFIJOS
+         SET PREF_ACTUAL = :TEXTO
+       WHERE TIDO_COD = 77 AND PREF_PRE = :PREFIJO
+         AND (PREF_ACTUAL IS NULL OR NOT (PREF_ACTUAL SIMILAR TO '[0-9]+')
+              OR CAST(PREF_ACTUAL AS BIGINT) < :SIGUIENTE);
+    HECHO = 1;
+    WHEN GDSCODE deadlock DO
+    BEGIN
+      INTENTOS = INTENTOS + 1;
+      IF (INTENTOS >= 100) THEN
+        EXCEPTION;
+    END
+  END
 END^
 
 -- The audit row of an operation on a document: I stored, A annulled, D deleted.

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
+#include <thread>
 
 using namespace qv;
 using namespace qv::test;
@@ -341,6 +344,40 @@ TEST_F(PostingTest, VoucherNumbersComeFromThePrefixCounterAndNeverRepeat) {
     fb::Transaction tra(co.db());
     fb::Statement next(tra, "execute procedure consecutivo_comprobante('NB', '02')");
     EXPECT_EQ(next.execute().at(0).toString(), "000001");
+}
+
+// A clerk whose voucher needs a number while another's holds the prefix waits for it and
+// takes the number after the one the other took.
+TEST_F(PostingTest, TwoSessionsNumberingVouchersAtOnceTakeConsecutiveNumbers) {
+    const QString next = "execute procedure consecutivo_comprobante('NB', '01')";
+    fb::Database other;
+    other.connect(inst.company());
+    fb::Transaction first(co.db());
+    const QString firstNumber = fb::Statement(first, next).execute().at(0).toString();
+    QString secondNumber;
+    std::exception_ptr failure;
+    std::thread second([&] {
+        try {
+            fb::Transaction tra(other);
+            secondNumber = fb::Statement(tra, next).execute().at(0).toString();
+            tra.commit();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first.commit();
+    second.join();
+    try {
+        if (failure) std::rethrow_exception(failure);
+    } catch (const fb::Error& e) {
+        FAIL() << "the second session was refused: " << e.text().toStdString();
+    }
+    EXPECT_EQ(secondNumber.toInt(), firstNumber.toInt() + 1);
+    EXPECT_EQ(co.value("select pref_numero from prefijos_conta where tico_cod = 'NB' and "
+                       "prco_pref = '01'")
+                  .toInt(),
+              firstNumber.toInt() + 2);
 }
 
 TEST_F(PostingTest, ADocumentHasOneVoucherAtMost) {

@@ -3,6 +3,10 @@
 
 #include <QRandomGenerator>
 
+#include <chrono>
+#include <exception>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -130,19 +134,61 @@ TEST_F(DocumentRulesTest, TakenNoteNumberRefusesTheWholeTransfer) {
     EXPECT_EQ(inst.value("select count(*) from traslados").toInt(), 1);
 }
 
-// Stored balances as the triggers left them, by account and month.
-std::map<QString, QString> storedBalances(TestInstallation& inst) {
-    fb::Database db;
-    db.connect(inst.company());
-    fb::Transaction tra(db);
-    std::map<QString, QString> out;
-    for (const auto& r : fb::selectAll(
-             tra, "select cuba_cod, saba_ano, saba_mes, sum(saba_debitos), sum(saba_creditos) "
-                  "from saldos_banco group by 1, 2, 3 "
-                  "having sum(saba_debitos) <> 0 or sum(saba_creditos) <> 0"))
-        out[r[0].toString() + "/" + r[1].toString() + "/" + r[2].toString()] =
-            r[3].toString() + " " + r[4].toString();
-    return out;
+// Two sessions of the same clerk store cheques of one account and prefix at once. The
+// second waits for the first, then moves the counter and the month's balance on from
+// what the first left, whether that month's row existed before or was new to both.
+TEST_F(DocumentRulesTest, TwoSessionsStoringAtOnceBothMoveTheCounterAndTheBalance) {
+    const QString insert =
+        "insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+        "cheq_monto, cheq_gmfporc, cheq_gmfmonto, cheq_usuario) values "
+        "(?, 1, 'CH', ?, ?, ?, 4, 4, 'AUXILIAR')";
+    fb::Database first, second;
+    first.connect(inst.company("AUXILIAR"));
+    second.connect(inst.company("AUXILIAR"));
+    {
+        fb::Transaction tra(first); // the month of the first case has its row already
+        tra.execute(insert, {10, "004600", "2026/11/20", "10"});
+        tra.commit();
+    }
+    const struct Case {
+        const char* date;
+        int firstId;
+        const char* firstNumber;
+        const char* secondNumber;
+        const char* counterAfter;
+    } cases[] = {{"2026/11/21", 11, "004610", "004611", "004612"},
+                 {"2027/01/04", 13, "004621", "004620", "004622"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        fb::Transaction a(first);
+        a.execute(insert, {c.firstId, QString(c.firstNumber), QString(c.date), "1000"});
+        std::exception_ptr failure;
+        std::thread other([&] {
+            try {
+                fb::Transaction b(second);
+                b.execute(insert, {c.firstId + 1, QString(c.secondNumber), QString(c.date), "2000"});
+                b.commit();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        a.commit();
+        other.join();
+        try {
+            if (failure) std::rethrow_exception(failure);
+        } catch (const fb::Error& e) {
+            ADD_FAILURE() << "the second session was refused: " << e.text().toStdString();
+        }
+        EXPECT_EQ(counter(72, "CH"), c.counterAfter);
+        EXPECT_EQ(inst.value("select count(*) from cheques where cheq_id in (?, ?)",
+                             {c.firstId, c.firstId + 1})
+                      .toInt(),
+                  2);
+    }
+    const auto stored = storedBalances(inst.company());
+    inst.exec("execute procedure chequeo_saldos_bancos");
+    EXPECT_EQ(stored, storedBalances(inst.company()));
 }
 
 TEST_F(DocumentRulesTest, StoredBalancesEqualTheRebuiltOnesAfterAnyMix) {
@@ -215,10 +261,10 @@ TEST_F(DocumentRulesTest, StoredBalancesEqualTheRebuiltOnesAfterAnyMix) {
         tra.execute(sql);
         tra.commit();
     }
-    const auto before = storedBalances(inst);
+    const auto before = storedBalances(inst.company());
     ASSERT_FALSE(before.empty());
     inst.exec("execute procedure chequeo_saldos_bancos");
-    EXPECT_EQ(before, storedBalances(inst));
+    EXPECT_EQ(before, storedBalances(inst.company()));
 }
 
 } // namespace

@@ -149,4 +149,18 @@ TestInstallation::Context TestInstallation::context(const QString& user) {
     return c;
 }
 
+std::map<QString, QString> storedBalances(const fb::ConnectionParams& company) {
+    fb::Database db;
+    db.connect(company);
+    fb::Transaction tra(db);
+    std::map<QString, QString> out;
+    for (const auto& r : fb::selectAll(
+             tra, "select cuba_cod, saba_ano, saba_mes, sum(saba_debitos), sum(saba_creditos) "
+                  "from saldos_banco group by 1, 2, 3 "
+                  "having sum(saba_debitos) <> 0 or sum(saba_creditos) <> 0"))
+        out[r[0].toString() + "/" + r[1].toString() + "/" + r[2].toString()] =
+            r[3].toString() + " " + r[4].toString();
+    return out;
+}
+
 } // namespace qv::test

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 
 namespace qv::test {
@@ -54,5 +55,9 @@ private:
 
 // Template directory (built on first use, shared by every test of the run).
 QString templateDirectory();
+
+// The stored month balances of a company as its triggers left them, summed over the users'
+// rows: "account/year/month" to "debits credits", months that add up to nothing left out.
+std::map<QString, QString> storedBalances(const fb::ConnectionParams& company);
 
 } // namespace qv::test
