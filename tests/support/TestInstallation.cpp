@@ -3,6 +3,7 @@
 #include "admin/Installer.h"
 #include "shell/LaunchArgs.h"
 #include "shell/Startup.h"
+#include "support/QuietHost.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,15 +16,6 @@
 namespace qv::test {
 
 namespace {
-
-class QuietHost : public StartupHost {
-public:
-    void showUser(const QString&) override {}
-    void showCompany(const QString&) override {}
-    void applyColour(const QString&) override {}
-    void openBalanceSummary() override {}
-    void closeModule() override {}
-};
 
 void copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);

@@ -1,0 +1,154 @@
+#include "server/ServerInstallation.h"
+#include "shell/Texts.h"
+#include "support/TestInstallation.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+constexpr int kChequesEach = 500;
+
+// What one clerk process reported.
+struct ClerkReport {
+    int saved = 0;
+    int presses = 0;
+    std::map<QString, int> messages;
+};
+
+ClerkReport readReport(const QString& output) {
+    ClerkReport report;
+    const QRegularExpression totals("^guardados (\\d+) intentos (\\d+)$");
+    const QRegularExpression message("^mensaje (\\d+) (.*)$");
+    for (const QString& line : output.split('\n', Qt::SkipEmptyParts)) {
+        if (const auto m = totals.match(line); m.hasMatch()) {
+            report.saved = m.captured(1).toInt();
+            report.presses = m.captured(2).toInt();
+        } else if (const auto m = message.match(line); m.hasMatch()) {
+            report.messages[m.captured(2)] = m.captured(1).toInt();
+        }
+    }
+    return report;
+}
+
+// Two clerks, each in a process of its own, save cheques at the same time on the same
+// account and prefix with automatic numbering, against the Firebird server.
+class TwoClerksTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new ServerInstallation(true); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        if (!server->available()) GTEST_SKIP() << "no Firebird server: run through tools/test.sh";
+        server->registerIn(config.path());
+    }
+
+    Value value(fb::Database& db, const QString& sql, const std::vector<Value>& params = {}) {
+        fb::Transaction tra(db);
+        return fb::selectValue(tra, sql, params);
+    }
+
+    static inline ServerInstallation* server = nullptr;
+    QTemporaryDir config;
+};
+
+TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
+    fb::Database db;
+    db.connect(server->company());
+    const Value account = value(db, "select cuba_cod from cuentas_banco where cuba_codcta = '02'");
+    const QString ours = "from cheques where cuba_cod = ? and prba_pref = 'CH' and cheq_id <> 0 "
+                         "and cheq_concepto starting with 'PAGO CAJERO'";
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess clerks[2];
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (QProcess& clerk : clerks) {
+        clerk.setProcessEnvironment(env);
+        clerk.start(QUORVAN_CLERK_PROGRAM, {"AUXILIAR", ServerInstallation::kClerkPassword, "02",
+                                            QString::number(kChequesEach)});
+    }
+    ClerkReport reports[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(clerks[i].waitForFinished(20 * 60 * 1000)) << "clerk " << i << " did not end";
+        const QString output = QString::fromUtf8(clerks[i].readAllStandardOutput());
+        EXPECT_EQ(clerks[i].exitCode(), 0)
+            << output.toStdString() << clerks[i].readAllStandardError().toStdString();
+        reports[i] = readReport(output);
+    }
+    const double seconds = static_cast<double>(elapsed.elapsed()) / 1000.0;
+
+    const int stored = static_cast<int>(value(db, "select count(*) " + ours, {account}).toInt());
+    const int numbers =
+        static_cast<int>(value(db, "select count(distinct cheq_numero) " + ours, {account}).toInt());
+    const QString highest =
+        value(db, "select max(cheq_numero) from cheques where cuba_cod = ? and prba_pref = 'CH'",
+              {account})
+            .toString();
+    const QString counter = value(db, "select prba_numero from prefijos_bancos where tido_cod = 72 "
+                                      "and cuba_cod = ? and prba_pref = 'CH'",
+                                  {account})
+                                .toString();
+    const int vouchers = static_cast<int>(
+        value(db, "select count(*) from comprobante_encabezado where enco_tiporef = 72 and "
+                  "enco_idref in (select cheq_id " + ours + ")",
+              {account})
+            .toInt());
+    const int audited = static_cast<int>(
+        value(db, "select count(*) from auditoria where tido_cod = 72 and audi_oper = 'I' and "
+                  "audi_iddoc in (select cheq_id " + ours + ")",
+              {account})
+            .toInt());
+    const auto balances = storedBalances(server->company());
+    {
+        fb::Transaction tra(db);
+        tra.execute("execute procedure chequeo_saldos_bancos");
+        tra.commit();
+    }
+    const bool balancesKept = balances == storedBalances(server->company());
+
+    std::printf("two clerks, %d cheques each, in %.1f s\n", kChequesEach, seconds);
+    for (int i = 0; i < 2; ++i) {
+        std::printf("clerk %d: %d stored, %d presses of F2\n", i + 1, reports[i].saved,
+                    reports[i].presses);
+        for (const auto& [text, times] : reports[i].messages)
+            std::printf("  %d x %s\n", times, qPrintable(text));
+    }
+    std::printf("cheques stored %d, distinct numbers %d, highest number %s, counter %s, "
+                "vouchers %d, audit rows %d, stored balances %s the rebuilt ones\n",
+                stored, numbers, qPrintable(highest), qPrintable(counter), vouchers, audited,
+                balancesKept ? "equal" : "DIFFER FROM");
+
+    EXPECT_EQ(stored, 2 * kChequesEach);
+    EXPECT_EQ(numbers, stored);
+    EXPECT_EQ(counter, QString::number(highest.toInt() + 1).rightJustified(6, '0'));
+    EXPECT_EQ(vouchers, stored);
+    EXPECT_EQ(audited, stored);
+    EXPECT_TRUE(balancesKept);
+    // A refused clerk reads why, and the next press of F2 stores the cheque.
+    const QStringList expected{texts::kDuplicateRecord + "Cheques", texts::kConcurrentChange};
+    for (const ClerkReport& report : reports) {
+        EXPECT_EQ(report.saved, kChequesEach);
+        int refused = 0;
+        for (const auto& [text, times] : report.messages) {
+            EXPECT_TRUE(expected.contains(text)) << text.toStdString();
+            refused += times;
+        }
+        EXPECT_EQ(report.presses, report.saved + refused);
+    }
+}
+
+} // namespace
