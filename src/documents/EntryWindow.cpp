@@ -172,7 +172,7 @@ void EntryWindow::addDocumentRows(FormBuilder& form) {
     // The kind's own tax; the tax of an accompanying note lives in the note's group.
     if (!kind_.taxRate.isEmpty() && kind_.taxBase == kind_.amount)
         form.row(texts::kTaxLabel,
-                 {addEdit(kind_.taxRate, new NumberEdit(body(), NumberFormat::Plain)),
+                 {addEdit(kind_.taxRate, new NumberEdit(body(), NumberFormat::Percent)),
                   addEdit(kind_.tax, new NumberEdit(body()))});
     if (!kind_.levy.isEmpty())
         form.row(texts::kLevyLabel,

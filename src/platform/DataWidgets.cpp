@@ -45,9 +45,12 @@ QString tooLong(int size) {
 } // namespace widgettexts
 
 QString displayText(const Value& value, NumberFormat format) {
-    if (format == NumberFormat::Money &&
-        (value.kind() == Value::Kind::Decimal || value.kind() == Value::Kind::Integer))
-        return value.toDecimal().formatted();
+    const bool number = value.kind() == Value::Kind::Decimal || value.kind() == Value::Kind::Integer;
+    if (number && format == NumberFormat::Money) return value.toDecimal().formatted();
+    if (number && format == NumberFormat::Percent) {
+        const Decimal units = value.toDecimal().roundedHalfEven(0);
+        return (units == Decimal() ? QString() : units.toString(0)) + '%';
+    }
     return value.toString();
 }
 

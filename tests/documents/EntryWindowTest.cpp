@@ -277,6 +277,10 @@ TEST_F(EntryWindowTest, LevyAndTaxFollowTheirKindsComputations) {
             type(w, s.column, s.typed);
         for (const Expect& e : c.expected)
             EXPECT_EQ(text(w, e.column), e.value) << e.column;
+        // A debit note's tax rate reads as a percentage outside editing.
+        if (c.tido == 74)
+            EXPECT_EQ(w->edit("NDBC_IVAPORC")->text(),
+                      text(w, "NDBC_IVAPORC").section('.', 0, 0) + "%");
         w->cancelDocument();
     }
     // Credit notes carry neither levy nor tax.

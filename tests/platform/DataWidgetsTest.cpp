@@ -72,6 +72,22 @@ TEST_F(DataWidgetsTest, MoneyFieldShowsThousandsAndTwoDecimalsAndWritesTypedAmou
     EXPECT_TRUE(w.refusals.isEmpty());
 }
 
+TEST(DisplayTextTest, RatesShowWholeUnitsWithThePercentSign) {
+    struct Case {
+        Value value;
+        const char* shown;
+    } cases[] = {
+        {Value(*Decimal::parse("19.00")), "19%"}, {Value(*Decimal::parse("19.5")), "20%"},
+        {Value(*Decimal::parse("18.5")), "18%"},  {Value(*Decimal::parse("0.4")), "%"},
+        {Value(int64_t(0)), "%"},                 {Value(*Decimal::parse("-4")), "-4%"},
+        {Value(int64_t(16)), "16%"},              {Value(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(displayText(c.value, NumberFormat::Percent), c.shown);
+    }
+}
+
 TEST_F(DataWidgetsTest, TextThatIsNotValidForTheFieldIsRefusedWithItsMessageAndKept) {
     struct Case {
         const char* field;
