@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <exception>
-#include <thread>
 
 using namespace qv;
 using namespace qv::test;
@@ -355,24 +352,12 @@ TEST_F(PostingTest, TwoSessionsNumberingVouchersAtOnceTakeConsecutiveNumbers) {
     fb::Transaction first(co.db());
     const QString firstNumber = fb::Statement(first, next).execute().at(0).toString();
     QString secondNumber;
-    std::exception_ptr failure;
-    std::thread second([&] {
-        try {
-            fb::Transaction tra(other);
-            secondNumber = fb::Statement(tra, next).execute().at(0).toString();
-            tra.commit();
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    const QString refusal = commitWhileAnotherRuns(first, [&] {
+        fb::Transaction tra(other);
+        secondNumber = fb::Statement(tra, next).execute().at(0).toString();
+        tra.commit();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    first.commit();
-    second.join();
-    try {
-        if (failure) std::rethrow_exception(failure);
-    } catch (const fb::Error& e) {
-        FAIL() << "the second session was refused: " << e.text().toStdString();
-    }
+    ASSERT_EQ(refusal, "") << "the second session was refused";
     EXPECT_EQ(secondNumber.toInt(), firstNumber.toInt() + 1);
     EXPECT_EQ(co.value("select pref_numero from prefijos_conta where tico_cod = 'NB' and "
                        "prco_pref = '01'")

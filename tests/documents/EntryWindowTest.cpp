@@ -119,6 +119,20 @@ class EntryWindowTest : public ::testing::Test {
         return static_cast<int>(inst.value(sql, params).toInt());
     }
     QStringList messages() const { return ctx.answers->texts(); }
+    // The document has a voucher, with amounts, whose debits equal its credits.
+    void expectBalancedVoucher(int tido, int id) {
+        const auto sum = [&](const QString& column) {
+            return inst
+                .value("select sum(" + column +
+                           ") from comprobante_detalle d join comprobante_encabezado e on "
+                           "e.enco_consec = d.enco_consec where e.enco_tiporef = ? and "
+                           "e.enco_idref = ?",
+                       {tido, id})
+                .toDecimal();
+        };
+        EXPECT_GT(sum("code_debito"), Decimal()) << tido << ":" << id;
+        EXPECT_EQ(sum("code_debito"), sum("code_credito")) << tido << ":" << id;
+    }
 
     TestInstallation inst;
     TestInstallation::Context ctx = inst.context("AUXILIAR");
@@ -278,9 +292,10 @@ TEST_F(EntryWindowTest, LevyAndTaxFollowTheirKindsComputations) {
         for (const Expect& e : c.expected)
             EXPECT_EQ(text(w, e.column), e.value) << e.column;
         // A debit note's tax rate reads as a percentage outside editing.
-        if (c.tido == 74)
+        if (c.tido == 74) {
             EXPECT_EQ(w->edit("NDBC_IVAPORC")->text(),
                       text(w, "NDBC_IVAPORC").section('.', 0, 0) + "%");
+        }
         w->cancelDocument();
     }
     // Credit notes carry neither levy nor tax.
@@ -609,17 +624,7 @@ TEST_F(EntryWindowTest, EachKindSavesPostsAndStartsTheNextDocument) {
         // An accompanying note asks for its own review; see the note's own test.
         EXPECT_EQ(reviewed.filter(QRegularExpression(QString("^%1:").arg(c.tido))),
                   c.reviewed ? QStringList{QString("%1:%2").arg(c.tido).arg(id)} : QStringList{});
-        const auto voucher = [&](const QString& sum) {
-            return inst
-                .value("select " + sum +
-                           " from comprobante_detalle d join "
-                           "comprobante_encabezado e on e.enco_consec = d.enco_consec where "
-                           "e.enco_tiporef = ? and e.enco_idref = ?",
-                       {c.tido, id})
-                .toDecimal();
-        };
-        EXPECT_GT(voucher("sum(code_debito)"), Decimal());
-        EXPECT_EQ(voucher("sum(code_debito)"), voucher("sum(code_credito)"));
+        expectBalancedVoucher(c.tido, id);
 
         // The next document.
         EXPECT_EQ(w->document().state(), DataSet::State::Insert);
@@ -730,22 +735,12 @@ TEST_F(EntryWindowTest, TheAccompanyingNoteIsPostedWhenItsPrefixHasExactlyOneInt
         const int records = count("select count(*) from contabilizacion where cntb_tiporef = '74' "
                                   "and cntb_idref = ?",
                                   {note});
-        const auto voucher = [&](const QString& sum) {
-            return inst
-                .value("select " + sum +
-                           " from comprobante_detalle d join comprobante_encabezado e on "
-                           "e.enco_consec = d.enco_consec where e.enco_tiporef = 74 and "
-                           "e.enco_idref = ?",
-                       {note})
-                .toDecimal();
-        };
         if (c.interfaces == 1) {
             // The demo's debit-note interface asks for review, as it does for a note typed
             // in its own window.
             EXPECT_EQ(reviewed.filter("74:"), noteReview);
             EXPECT_EQ(records, 1);
-            EXPECT_GT(voucher("sum(code_debito)"), Decimal());
-            EXPECT_EQ(voucher("sum(code_debito)"), voucher("sum(code_credito)"));
+            expectBalancedVoucher(74, note);
         } else {
             // The note waits for its posting from its consultation.
             EXPECT_TRUE(reviewed.filter("74:").isEmpty());

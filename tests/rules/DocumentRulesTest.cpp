@@ -3,10 +3,6 @@
 
 #include <QRandomGenerator>
 
-#include <chrono>
-#include <exception>
-#include <thread>
-
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -162,24 +158,12 @@ TEST_F(DocumentRulesTest, TwoSessionsStoringAtOnceBothMoveTheCounterAndTheBalanc
         SCOPED_TRACE(c.date);
         fb::Transaction a(first);
         a.execute(insert, {c.firstId, QString(c.firstNumber), QString(c.date), "1000"});
-        std::exception_ptr failure;
-        std::thread other([&] {
-            try {
-                fb::Transaction b(second);
-                b.execute(insert, {c.firstId + 1, QString(c.secondNumber), QString(c.date), "2000"});
-                b.commit();
-            } catch (...) {
-                failure = std::current_exception();
-            }
+        const QString refusal = commitWhileAnotherRuns(a, [&] {
+            fb::Transaction b(second);
+            b.execute(insert, {c.firstId + 1, QString(c.secondNumber), QString(c.date), "2000"});
+            b.commit();
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        a.commit();
-        other.join();
-        try {
-            if (failure) std::rethrow_exception(failure);
-        } catch (const fb::Error& e) {
-            ADD_FAILURE() << "the second session was refused: " << e.text().toStdString();
-        }
+        EXPECT_EQ(refusal, "") << "the second session was refused";
         EXPECT_EQ(counter(72, "CH"), c.counterAfter);
         EXPECT_EQ(inst.value("select count(*) from cheques where cheq_id in (?, ?)",
                              {c.firstId, c.firstId + 1})

@@ -2,8 +2,11 @@
 
 #include "platform/Firebird.h"
 
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -36,6 +39,26 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     QString location_;
     QString dbaPassword_;
+};
+
+// The tests of a suite share one server installation, demo rows or not; they are skipped
+// without a server. The user settings of this process, and of the processes it starts
+// with XDG_CONFIG_HOME set to config.path(), name the installation.
+template <bool Demo> class ServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new ServerInstallation(Demo); }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        if (!server->available()) GTEST_SKIP() << "no Firebird server: run through tools/test.sh";
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+        server->registerIn(config.path());
+    }
+
+    static inline ServerInstallation* server = nullptr;
+    QTemporaryDir config;
 };
 
 } // namespace qv::test

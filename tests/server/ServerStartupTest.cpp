@@ -5,9 +5,6 @@
 #include "shell/Tfprincipal.h"
 #include "support/ScriptedAnswerer.h"
 
-#include <QSettings>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace qv;
@@ -17,22 +14,7 @@ namespace {
 
 // Start-up against the Firebird server that the test command starts: real SRP users and
 // passwords.
-class ServerStartupTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { server = new ServerInstallation(false); }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override {
-        if (!server->available()) GTEST_SKIP() << "no Firebird server: run through tools/test.sh";
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
-        server->registerIn(config.path());
-    }
-
-    static inline ServerInstallation* server = nullptr;
-    QTemporaryDir config;
-};
+using ServerStartupTest = ServerTest<false>;
 
 struct Attempt {
     QString user;

@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -42,25 +41,12 @@ ClerkReport readReport(const QString& output) {
 
 // Two clerks, each in a process of its own, save cheques at the same time on the same
 // account and prefix with automatic numbering, against the Firebird server.
-class TwoClerksTest : public ::testing::Test {
+class TwoClerksTest : public ServerTest<true> {
 protected:
-    static void SetUpTestSuite() { server = new ServerInstallation(true); }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override {
-        if (!server->available()) GTEST_SKIP() << "no Firebird server: run through tools/test.sh";
-        server->registerIn(config.path());
-    }
-
     Value value(fb::Database& db, const QString& sql, const std::vector<Value>& params = {}) {
         fb::Transaction tra(db);
         return fb::selectValue(tra, sql, params);
     }
-
-    static inline ServerInstallation* server = nullptr;
-    QTemporaryDir config;
 };
 
 TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {

@@ -11,6 +11,9 @@
 #include <QLockFile>
 #include <QSettings>
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace qv::test {
@@ -153,6 +156,23 @@ std::map<QString, QString> storedBalances(const fb::ConnectionParams& company) {
         out[r[0].toString() + "/" + r[1].toString() + "/" + r[2].toString()] =
             r[3].toString() + " " + r[4].toString();
     return out;
+}
+
+QString commitWhileAnotherRuns(fb::Transaction& first, const std::function<void()>& second) {
+    QString failure;
+    std::thread other([&] {
+        try {
+            second();
+        } catch (const fb::Error& e) {
+            failure = e.text();
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first.commit();
+    other.join();
+    return failure;
 }
 
 } // namespace qv::test

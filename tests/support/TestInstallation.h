@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -55,6 +56,11 @@ private:
 
 // Template directory (built on first use, shared by every test of the run).
 QString templateDirectory();
+
+// Two sessions at once: runs `second` on a thread of its own while `first` is still open,
+// commits `first` a moment later, and waits for `second`. Answers the text of the error
+// `second` ended with, empty when it went through.
+QString commitWhileAnotherRuns(fb::Transaction& first, const std::function<void()>& second);
 
 // The stored month balances of a company as its triggers left them, summed over the users'
 // rows: "account/year/month" to "debits credits", months that add up to nothing left out.
