@@ -6,14 +6,13 @@
 #include "db/PostingSupport.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
+#include "support/MdiHost.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,39 +24,9 @@ namespace {
 
 class InterfacesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        area.resize(1000, 700);
-        area.show();
-        QApplication::setActiveWindow(&area);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-    }
-    void TearDown() override {
-        for (const QPointer<ChildWindow>& w : windows) delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     AppContext& app() { return *ctx.app; }
-    ChildContext context() {
-        ChildContext c;
-        c.area = &area;
-        c.clientSize = [] { return QSize(900, 600); };
-        return c;
-    }
-    template <class Window> Window* openWindow() {
-        auto* w = new Window(app(), context());
-        w->open();
-        windows.emplace_back(w);
-        return w;
-    }
-    // The window of a class that another window opened.
-    template <class Window> Window* opened() {
-        for (QMdiSubWindow* w : area.subWindowList())
-            if (auto* found = qobject_cast<Window*>(w)) {
-                windows.emplace_back(found);
-                return found;
-            }
-        return nullptr;
-    }
+    template <class Window> Window* openWindow() { return host.open<Window>(app()); }
+    template <class Window> Window* opened() { return host.opened<Window>(); }
     static void press(QWidget* window, Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, key);
     }
@@ -105,8 +74,7 @@ protected:
     TestInstallation inst;
     PostingCompany company{inst};
     TestInstallation::Context ctx = inst.context();
-    QMdiArea area;
-    std::vector<QPointer<ChildWindow>> windows;
+    MdiHost host;
 };
 
 TEST_F(InterfacesTest, NewInterfaceSavedUntouchedTakesTheDefaults) {

@@ -12,14 +12,13 @@
 #include "documents/Tftransferencia.h"
 #include "platform/DataSet.h"
 #include "shell/Navigation.h"
+#include "support/MdiHost.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -34,10 +33,6 @@ namespace {
 class EntryWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        area.resize(1000, 700);
-        area.show();
-        QApplication::setActiveWindow(&area);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
         app().printDocument = [this](int tido, QWidget*) {
             printed << QString("%1:%2").arg(tido).arg(app().dmbnc().slot(tido));
         };
@@ -49,25 +44,9 @@ class EntryWindowTest : public ::testing::Test {
             reviewed << QString("%1:%2").arg(request.tido).arg(request.id);
         };
     }
-    void TearDown() override {
-        for (const QPointer<EntryWindow>& w : windows)
-            delete w.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
     AppContext& app() { return *ctx.app; }
-    ChildContext context() {
-        ChildContext c;
-        c.area = &area;
-        c.clientSize = [] { return QSize(900, 600); };
-        return c;
-    }
-    template <class Window> Window* openWindow() {
-        auto* w = new Window(app(), context());
-        w->open();
-        windows.emplace_back(w);
-        return w;
-    }
+    template <class Window> Window* openWindow() { return host.open<Window>(app()); }
     EntryWindow* openKind(int tido) {
         switch (tido) {
         case 72:
@@ -136,8 +115,7 @@ class EntryWindowTest : public ::testing::Test {
 
     TestInstallation inst;
     TestInstallation::Context ctx = inst.context("AUXILIAR");
-    QMdiArea area;
-    std::vector<QPointer<EntryWindow>> windows;
+    MdiHost host;
     QStringList printed, consulted, reviewed;
 };
 
@@ -146,7 +124,7 @@ QString taken(const QString& number) {
 }
 
 TEST_F(EntryWindowTest, EachEntryOpensFromItsTargetWithItsCaptionAndSize) {
-    Navigator navigator(app(), [this] { return context(); });
+    Navigator navigator(app(), [this] { return host.context(); });
     registerWindows(app(), navigator);
     const struct {
         Target target;
@@ -163,9 +141,9 @@ TEST_F(EntryWindowTest, EachEntryOpensFromItsTargetWithItsCaptionAndSize) {
         SCOPED_TRACE(c.caption);
         EXPECT_TRUE(navigator.available(c.target));
         ASSERT_EQ(navigator.openGranted(c.target), Navigator::Result::Opened);
-        auto* w = qobject_cast<EntryWindow*>(area.activeSubWindow());
+        auto* w = qobject_cast<EntryWindow*>(host.area.activeSubWindow());
         ASSERT_NE(w, nullptr);
-        windows.emplace_back(w);
+        host.windows.emplace_back(w);
         EXPECT_EQ(w->windowTitle(), c.caption);
         EXPECT_EQ(w->size(), c.size);
         EXPECT_EQ(w->document().state(), DataSet::State::Insert);
@@ -527,9 +505,9 @@ TEST_F(EntryWindowTest, ThirdPartyNamesTheBeneficiary) {
 
     // A choice of the third-party search arrives when the window becomes active again.
     auto* other = openWindow<Tfnotascredit>();
-    area.setActiveSubWindow(other);
+    host.area.setActiveSubWindow(other);
     app().dmter().seleccion = "830112233";
-    area.setActiveSubWindow(w);
+    host.area.setActiveSubWindow(w);
     EXPECT_EQ(text(w, "TERC_NIT"), "830112233");
     EXPECT_EQ(text(w, "CHEQ_BENEF"), "TRANSPORTES LA SABANA S.A.S.");
     EXPECT_TRUE(app().dmter().seleccion.isEmpty());
@@ -543,12 +521,12 @@ TEST_F(EntryWindowTest, EscDiscardsTheDocumentAndAltLeavesTheKeysAlone) {
     field->setFocus();
     QTest::keyClick(field, Qt::Key_F2, Qt::AltModifier);
     QTest::keyClick(field, Qt::Key_Escape, Qt::AltModifier);
-    EXPECT_FALSE(windows.back().isNull());
+    EXPECT_FALSE(host.windows.back().isNull());
     EXPECT_EQ(count("select count(*) from notas_credito"), 0);
 
     QTest::keyClick(field, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(windows.back().isNull());
+    EXPECT_TRUE(host.windows.back().isNull());
     EXPECT_EQ(count("select count(*) from notas_credito"), 0);
 }
 
