@@ -21,11 +21,10 @@ std::vector<EntryNumbering::Prefix> EntryNumbering::readPrefixes(int cuenta) con
         sql = "select * from prefijos_bancos where tido_cod = " + QString::number(tido_) +
               " and cuba_cod = " + account + " and prba_activo = 'S'";
     else if (bnc_.dm().configuracion("BANCOS", "DEVOLUCIONES", "CONSECUTIVOS POR CUENTA") != "SI")
-        sql = "select PREF_PRE PRBA_PREF, PREF_ACTUAL PRBA_NUMERO, PREF_AUTO PRBA_AUTO from "
-              "prefijos where tido_cod = 77 and pref_activo = 'S'";
+        sql = "select PREF_PRE PRBA_PREF, PREF_ACTUAL PRBA_NUMERO, PREF_AUTO PRBA_AUTO from prefijos where tido_cod = 77 and pref_activo = 'S'";
     else
-        sql = "select PRBA_PREF, PRBA_NUMERO, PRBA_AUTO from prefijos_bancos where tido_cod = "
-              "77 and cuba_cod = " + account + " and prba_activo = 'S'";
+        sql = "select PRBA_PREF, PRBA_NUMERO, PRBA_AUTO from prefijos_bancos where tido_cod = 77 and cuba_cod = " +
+              account + " and prba_activo = 'S'";
 
     fb::Transaction tra(bnc_.dm().Quorvan(), readOnly());
     fb::Statement query(tra, sql);
