@@ -166,8 +166,14 @@ void EntryWindow::addDocumentRows(FormBuilder& form) {
     if (!kind_.disbursement.isEmpty())
         form.row(texts::kDisbursementLabel, addEdit(kind_.disbursement));
     form.row(texts::kConceptLabel, addEdit(kind_.document().conceptColumn));
-    if (!kind_.nit.isEmpty())
-        form.row(texts::kBeneficiaryLabel, {addEdit(kind_.nit), addEdit(kind_.beneficiary)});
+    if (!kind_.nit.isEmpty()) {
+        DataEdit* nit = addEdit(kind_.nit);
+        DataEdit* name = addEdit(kind_.beneficiary);
+        nit->setPlaceholderText(texts::kNitPlaceholder);
+        name->setPlaceholderText(texts::kNamePlaceholder);
+        form.row(texts::kBeneficiaryLabel, {nit, name});
+        nit->setMaximumWidth(nit->fontMetrics().horizontalAdvance(QStringLiteral("9999999999-9")) + 12);
+    }
     form.row(texts::kAmountLabel, addEdit(kind_.amount, new NumberEdit(body())));
     // The kind's own tax; the tax of an accompanying note lives in the note's group.
     if (!kind_.taxRate.isEmpty() && kind_.taxBase == kind_.amount)

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -27,11 +28,14 @@ NotaDebitoGroup::NotaDebitoGroup(EntryWindow& window, const QString& checkCaptio
     DataEdit* rate = window.addEdit(kind.taxRate, new NumberEdit(this, NumberFormat::Plain));
     DataEdit* tax = window.addEdit(kind.tax, new NumberEdit(this));
 
+    // Three lines: the check box; prefix, number and amount; the tax.
+    auto* amountLabel = new QLabel(texts::kNoteAmountLabel, this);
+    amountLabel->setBuddy(amount);
     FormBuilder form(this);
     form.wide(check_)
-        .row(texts::kNotePrefixLabel, {prefixBox_, number_})
-        .row(texts::kNoteAmountLabel, amount)
+        .row(texts::kNotePrefixLabel, {prefixBox_, number_, amountLabel, amount})
         .row(texts::kTaxLabel, {rate, tax});
+    form.layout()->setVerticalSpacing(2);
 
     const std::vector<QWidget*> fields{prefixBox_, number_, amount, rate, tax};
     connect(check_, &QCheckBox::clicked, this, [fields](bool on) {

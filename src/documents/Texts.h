@@ -19,6 +19,8 @@ inline const QString kUnfinishedWithdrawal = QStringLiteral(
 inline const QString kHeaderRequired =
     QStringLiteral("los datos Cuenta, Prefijo, Número y fecha son obligatorios.");
 inline const QString kZeroDocument = QStringLiteral("No puede grabar un documento en cero.");
+inline const QString kNoBeneficiary =
+    QStringLiteral("El cheque no tiene beneficiario. ¿Desea grabarlo así?");
 
 // Third party and accounts.
 inline const QString kNitMissing = QStringLiteral("El NIT indicado no existe.");
@@ -40,6 +42,8 @@ inline const QString kNumberLabel = QStringLiteral("Número:");
 inline const QString kDisbursementLabel = QStringLiteral("Número Egreso:");
 inline const QString kConceptLabel = QStringLiteral("Concepto:");
 inline const QString kBeneficiaryLabel = QStringLiteral("Beneficiario:");
+inline const QString kNitPlaceholder = QStringLiteral("NIT");
+inline const QString kNamePlaceholder = QStringLiteral("Nombre del beneficiario");
 inline const QString kAmountLabel = QStringLiteral("Monto:");
 inline const QString kTaxLabel = QStringLiteral("I.V.A.:");
 inline const QString kLevyLabel = QStringLiteral("G.M.F.:");

@@ -99,7 +99,7 @@ void FormatPrinter::setAnnulledMark(const QImage& mark, const QString& source) {
 
 // ---- values --------------------------------------------------------------------------------
 
-QString FormatPrinter::numberText(Decimal amount, int decimals, const QLocale& locale) {
+QString FormatPrinter::numberText(Decimal amount, int decimals) {
     const int kept = std::min(decimals, Decimal::kScale);
     QString plain = amount.toString(kept);
     const bool negative = plain.startsWith('-');
@@ -108,16 +108,16 @@ QString FormatPrinter::numberText(Decimal amount, int decimals, const QLocale& l
     QString whole = point < 0 ? plain : plain.left(point);
     QString fraction = point < 0 ? QString() : plain.mid(point + 1);
     fraction += QString(decimals - kept, QLatin1Char('0'));
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3) whole.insert(at, locale.groupSeparator());
-    QString out = negative ? locale.negativeSign() + whole : whole;
-    if (decimals > 0) out += locale.decimalPoint() + fraction;
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3) whole.insert(at, QLatin1Char(','));
+    QString out = negative ? QLatin1Char('-') + whole : whole;
+    if (decimals > 0) out += QLatin1Char('.') + fraction;
     return out;
 }
 
 QString FormatPrinter::currencyText(Decimal amount, const QLocale& locale) {
     // The locale's pattern for one unit ("$1", "1 €", "-$1"), with the amount in its place.
     const QString pattern = locale.toCurrencyString(qlonglong(amount.isNegative() ? -1 : 1));
-    const QString digits = numberText(amount.isNegative() ? -amount : amount, 2, locale);
+    const QString digits = numberText(amount.isNegative() ? -amount : amount, 2);
     QString out = pattern;
     return out.replace(QLatin1Char('1'), digits);
 }
@@ -172,7 +172,7 @@ void FormatPrinter::print(const PrintFormat::Item& item, const PrintValue& value
     setItemFont(item);
     canvas_.text(at, base,
                  value.as == PrintValue::As::Currency ? currencyText(*amount, locale_)
-                                                      : numberText(*amount, decimals(item.formato), locale_),
+                                                      : numberText(*amount, decimals(item.formato)),
                  PageCanvas::Align::Right);
 }
 

@@ -104,10 +104,12 @@ public:
     // The company logo at each printed "LOGO COMPANIA" item, once (returned cheques).
     void printLogo(const QImage& logo);
 
-    // The text of a number: four-decimal amount with `decimals` decimals (half to even) and
-    // the locale's thousands and decimal separators.
-    static QString numberText(Decimal amount, int decimals, const QLocale& locale);
-    // The same as an amount of money in the locale's currency format.
+    // The text of a number: four-decimal amount with `decimals` decimals (half to even),
+    // thousands separated by "," and decimals by ".", as every amount shows on screen
+    // ("#,###.00"), so that the screen and the paper of one document read alike.
+    static QString numberText(Decimal amount, int decimals);
+    // An amount of money in the workstation's currency format: the locale's currency
+    // symbol where the locale puts it, around the amount written as numberText does.
     static QString currencyText(Decimal amount, const QLocale& locale);
     // The part of a text an item prints: `longitud` characters from `ini` (1-based; empty or
     // below 1 counts as 1) when `longitud` is neither empty nor 0, else the whole text.

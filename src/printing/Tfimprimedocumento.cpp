@@ -39,7 +39,6 @@ Tfimprimedocumento::Tfimprimedocumento(AppContext& app, int tido, QWidget* paren
     : QDialog(parent), app_(app), member_(printMember(tido)) {
     setObjectName(member_.className);
     setWindowTitle(member_.caption);
-    setFixedSize(kWidth, kHeight);
     label_ = new QLabel(texts::kPrintReady, this);
     print_ = new QPushButton(texts::kPrintButton, this);
     cancel_ = new QPushButton(texts::kPrintCancel, this);
@@ -47,15 +46,19 @@ Tfimprimedocumento::Tfimprimedocumento(AppContext& app, int tido, QWidget* paren
     buttons->addWidget(print_);
     buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label_, 1, Qt::AlignCenter);
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label_, 1);
     layout->addLayout(buttons);
+    // The label and the buttons are read whole: the window grows where its fonts need it.
+    setFixedSize(QSize(kWidth, kHeight).expandedTo(layout->totalMinimumSize()));
     connect(print_, &QPushButton::clicked, this, &Tfimprimedocumento::imprimir);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     if (parent) {
         // Centred over the main window's client area less 120 on both sides.
         const QSize client = parent->size() - QSize(Placement::kBankMargin, Placement::kTopMargin);
-        move(parent->mapToGlobal(QPoint(halfUp(client.width() - kWidth - Placement::kBankMargin),
-                                        halfUp(client.height() - kHeight - Placement::kTopMargin))));
+        move(parent->mapToGlobal(QPoint(halfUp(client.width() - width() - Placement::kBankMargin),
+                                        halfUp(client.height() - height() - Placement::kTopMargin))));
     }
     output = [this](const PageDocument& doc, const OutputOptions& options) {
         deliver(doc, options, [this](QDialog& dialog) { return app_.modal().run(dialog); });
