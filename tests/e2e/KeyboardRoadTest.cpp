@@ -94,7 +94,7 @@ private:
 
     static QString name(QWidget* w) {
         return qobject_cast<QMessageBox*>(w) ? QStringLiteral("QMessageBox")
-                                             : QString::fromLatin1(w->metaObject()->className());
+                                             : QString::fromLatin1(w->metaObject()->className()).remove("qv::");
     }
 
     static void key(QWidget* window, int k) {
@@ -175,6 +175,8 @@ struct KindRoad {
     std::vector<Typed> fields;
     std::vector<Typed> escapeFields; // the second document, left with Esc
 };
+
+void PrintTo(const KindRoad& k, std::ostream* os) { *os << k.name; }
 
 const std::vector<KindRoad>& kinds() {
     static const std::vector<KindRoad> k{
@@ -291,7 +293,9 @@ TEST_P(KeyboardRoadTest, FromTheButtonToThePrintedDocumentAndOutAgainByKeys) {
     const int vouchersBefore = vouchers(k);
 
     // The main window's button, by its underlined letter.
-    QTest::keyClick(principal.get(), k.button, Qt::AltModifier);
+    QWidget* start = focus() ? focus() : principal.get();
+    QTest::keyClick(start, k.button, Qt::AltModifier);
+    QTRY_VERIFY(entryWindow() != nullptr);
     QPointer<EntryWindow> window = entryWindow();
     ASSERT_TRUE(window) << "the button opened no entry window";
     EXPECT_EQ(window->kind().tido, k.tido);
