@@ -124,7 +124,7 @@ private:
             return key(choice->grid(), Qt::Key_F2);
         }
         if (auto* review = qobject_cast<Tfcontabiliza*>(modal)) {
-            shot(QStringLiteral("review-%1").arg(review->idDocumento()));
+            shot(QStringLiteral("review-%1-%2").arg(review->tipoDocumento()).arg(review->idDocumento()));
             return key(review, road_ == Road::Escape ? Qt::Key_Escape : Qt::Key_F2);
         }
         if (auto* print = qobject_cast<Tfimprimedocumento*>(modal)) {
@@ -213,6 +213,7 @@ protected:
         principal = std::make_unique<Tfprincipal>(*app);
         registerWindows(*app, principal->navigator());
         principal->show();
+        principal->activateWindow();
         QApplication::setActiveWindow(principal.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
         principal->runFirstActivation();
