@@ -94,7 +94,8 @@ TEST_F(PostingReviewTest, OpensTheRequestedRecordAndClearsTheRequest) {
     EXPECT_EQ(ctx.app->dm().solicitudRevision.tido, 0);
     EXPECT_EQ(ctx.app->dm().solicitudRevision.id, 0);
     EXPECT_EQ(w->windowTitle(), "Contabilización");
-    EXPECT_EQ(w->size(), QSize(751, 365));
+    // 751 × 365, grown where the fonts need more to show every column.
+    EXPECT_EQ(w->size().expandedTo(QSize(751, 365)), w->size());
     EXPECT_EQ(w->encabezado()->value("CNTB_ID").toInt(), record);
     EXPECT_EQ(w->encabezado()->value("CNTB_TIPOCOMP").toString().trimmed(), "NB");
     EXPECT_EQ(w->conceptoEdit()->text(), "PAGO FACTURA 889");
