@@ -169,7 +169,7 @@ std::optional<PrintValue> Tfimprimedocumento::headerValue(const QString& key) co
         switch (k.source) {
         case PrintKey::Source::Column: return PrintValue{field(row, k.column), k.as};
         case PrintKey::Source::Words:
-            return PrintValue{numero_a_letras(app_.dm(), field(row, k.column).toDecimal()), k.as};
+            return PrintValue{numero_a_letras(app_.dm(), field(row, k.column).toDecimal()), k.as, true};
         case PrintKey::Source::RowsTotal: {
             Decimal total;
             for (const Record& r : document_) total += field(r, k.column).toDecimal();
@@ -180,7 +180,7 @@ std::optional<PrintValue> Tfimprimedocumento::headerValue(const QString& key) co
     return std::nullopt;
 }
 
-void Tfimprimedocumento::draw(PageCanvas& canvas, const PrintFormat& format) {
+QStringList Tfimprimedocumento::draw(PageCanvas& canvas, const PrintFormat& format) {
     FormatPrinter printer(canvas, format);
     if (anulado_)
         printer.setAnnulledMark(QImage(QDir(app_.dm().diraplicacion()).filePath(kAnnulledMark)),
@@ -206,6 +206,7 @@ void Tfimprimedocumento::draw(PageCanvas& canvas, const PrintFormat& format) {
     }
     case PrintMember::Drawing::Transfer: printer.printTransfer(header, posting); break;
     }
+    return printer.overflows();
 }
 
 void Tfimprimedocumento::imprimir() {
@@ -255,9 +256,10 @@ void Tfimprimedocumento::imprimir() {
             if (!rows.empty()) audit_[column] = rows.front().begin()->second.toString();
         }
 
-        draw(canvas, *format);
+        const QStringList overflows = draw(canvas, *format);
         last_ = canvas.document();
         output(*last_, options);
+        if (!overflows.isEmpty()) dm.messages().inform(texts::kDoesNotFit.arg(overflows.join(", ")));
     } catch (const std::exception& e) {
         dm.errors().ENoManejada(e);
     }
