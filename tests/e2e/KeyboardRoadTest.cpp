@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -43,12 +44,20 @@ enum class Road { Accept, Escape };
 
 // Where people look at the windows: a folder named by QUORVAN_SHOTS gets a picture of the
 // screen at the moments the road names; without it nothing is taken.
-void shot(const QString& name) {
+void shot(const QString& name, const QWidget* window = nullptr) {
     const QString dir = qEnvironmentVariable("QUORVAN_SHOTS");
     if (dir.isEmpty()) return;
     QDir().mkpath(dir);
     QApplication::processEvents();
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + ".png"));
+    if (!window) return;
+    QFile sizes(QDir(dir).filePath("sizes.txt"));
+    sizes.open(QIODevice::Append);
+    sizes.write(QString("%1 \"%2\" %3 x %4\n")
+                    .arg(name, window->windowTitle())
+                    .arg(window->width())
+                    .arg(window->height())
+                    .toUtf8());
 }
 
 // The hand on the keyboard while a modal window is open: it watches for the modal window
@@ -76,7 +85,7 @@ private:
             keys_ = 0;
             shown << name(modal);
             if (auto* box = qobject_cast<QMessageBox*>(modal)) messages << box->text();
-            shot(QStringLiteral("modal-%1-%2").arg(shown.size()).arg(name(modal)));
+            shot(QStringLiteral("modal-%1-%2").arg(shown.size()).arg(name(modal)), modal);
         }
         if (++keys_ > 60) {
             failures << "la ventana " + name(modal) + " no se cierra con las teclas";
@@ -307,7 +316,7 @@ TEST_P(KeyboardRoadTest, FromTheButtonToThePrintedDocumentAndOutAgainByKeys) {
     {
         ModalHand hand(Road::Accept, pdf, k.interfaceName);
         for (const Typed& t : k.fields) type(t);
-        shot(QString("entry-%1").arg(k.tido));
+        shot(QString("entry-%1").arg(k.tido), window);
         QTest::keyClick(focus(), Qt::Key_F2);
         EXPECT_EQ(hand.failures, QStringList());
         EXPECT_TRUE(hand.shown.contains("Tfimprimedocumento")) << hand.shown.join(",").toStdString();
