@@ -1,7 +1,7 @@
 // The whole save sequence of a cheque through the entry window's logic (identifier,
 // apply, posting, voucher: each its own committed transaction), per document, median over
-// 1,000, on a company of many documents; against one single-row insert committed on its
-// own in the same run.
+// 1,000, on a company of many documents; against one single-row insert into a plain table
+// (a primary key, no trigger) committed on its own in the same run.
 //   bench_entry [documents] [saves]
 #include "BenchCompany.h"
 
@@ -49,13 +49,19 @@ int main(int argc, char** argv) {
         return fb::selectValue(tra, "select count(*) from cheques where cuba_cod = 2 and "
                                     "cheq_id >= 2000000").toInt();
     }());
+    {
+        fb::Transaction tra(db);
+        tra.execute("create table bench_plana (id integer not null primary key, "
+                    "numero varchar(20), fecha date, monto decimal(15,2))");
+        tra.commit();
+    }
     std::vector<double> single;
     for (int i = 0; i < saves; ++i) {
         QElapsedTimer t;
         t.start();
         fb::Transaction tra(db);
-        tra.execute("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "
-                    "ncbc_fecha, ncbc_monto) values (?, 101, 'ZZ', ?, current_date, 1000)",
+        tra.execute("insert into bench_plana (id, numero, fecha, monto) values (?, ?, "
+                    "current_date, 1000)",
                     {3000000 + i, QString::number(900000 + i)});
         tra.commit();
         single.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
@@ -64,7 +70,7 @@ int main(int argc, char** argv) {
     std::printf("company of %d documents; %d cheques saved through the window (%d stored, %lld "
                 "messages)\n",
                 documents, saves, stored, static_cast<long long>(clerk.messages().size()));
-    std::printf("save sequence of a cheque: median %.2f ms; single-row insert committed: "
+    std::printf("save sequence of a cheque: median %.2f ms; single-row insert into a plain table: "
                 "median %.2f ms; ratio %.1f (goal <= 6)\n",
                 s, r, s / r);
     return stored == saves ? 0 : 1;

@@ -359,9 +359,9 @@ BEGIN
   IF (VALOR IS NULL) THEN
     EXIT;
   IF (VALOR < 0) THEN
-    EXCEPTION E_MONTO_INVALIDO 'Monto no válido: ' || NOMBRE || ' no puede ser negativo.';
+    EXCEPTION E_MONTO_INVALIDO 'Monto no válido: ' || NOMBRE || ' no puede ser menor que cero.';
   IF (VALOR >= 10000000000000) THEN
-    EXCEPTION E_MONTO_INVALIDO 'Monto no válido: ' || NOMBRE || ' tiene más de 13 cifras enteras.';
+    EXCEPTION E_MONTO_INVALIDO 'Monto no válido: ' || NOMBRE || ' no puede tener más de 13 cifras enteras.';
   IF (POSITIVO = 'S' AND VALOR = 0) THEN
     EXCEPTION E_MONTO_INVALIDO 'El monto del documento debe ser mayor que cero.';
 END^

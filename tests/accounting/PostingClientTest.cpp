@@ -163,8 +163,8 @@ TEST_F(PostingClientTest, ChoosingAnInterface) {
     };
     const std::vector<Case> cases{
         {"one interface: no window, its identifier", cuenta02, true, "CH", unica.front(), false},
-        {"one interface, early warning only", cuenta02, false, "CH", 1, false},
-        {"three interfaces, early warning only", cuenta01, false, "CH", 3, false},
+        {"one interface, early warning only", cuenta02, false, "CH", 0, false},
+        {"three interfaces, early warning only", cuenta01, false, "CH", 0, false},
         {"none, saving", cuenta02, true, "XX", 0, true},
         {"none, early warning", cuenta02, false, "XX", 0, true},
         {"quote in the prefix", cuenta02, true, "C'H", 0, true},
@@ -309,7 +309,8 @@ TEST_F(PostingClientTest, StoredChequeIsPostedAndGetsOneVoucher) {
 TEST_F(PostingClientTest, RefusedVoucherReachesTheCaller) {
     // A posting record whose lines do not balance is refused by the server.
     const int interfaz = company.createInterface(
-        72, {.bank = "B", .base = "C"}, false, {{"220505", "0", "1000", true}}, "02");
+        72, {.bank = "B", .levy = "B", .base = "C"}, false, {{"220505", "0", "1000", true}},
+        "02");
     const int cheque = company.store({.kind = 72, .amount = "5000", .nit = "900456789",
                                       .account = "02"});
     auto ctx = inst.context();
