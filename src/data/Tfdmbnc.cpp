@@ -160,9 +160,9 @@ int Tfdmbnc::contabilice_nota_acompanante(int tido, int iddoc,
                                    {tido::kNotaDebito, notes.front().at(1), notes.front().at(2)});
     }
     if (interfaces.size() != 1) {
-        dm_.messages().inform(texts::kNoteNotPosted + nombre +
-                              (interfaces.empty() ? texts::kNoteNoInterface
-                                                  : texts::kNoteSeveralInterfaces));
+        dm_.messages().inform(
+            texts::kNoteNotPosted + nombre +
+            (interfaces.empty() ? texts::kNoteNoInterface : texts::kNoteSeveralInterfaces));
         return 0;
     }
     return contabilice_documento(tido::kNotaDebito, nota,

@@ -44,9 +44,10 @@ QString notATime(const QString& typed) {
 QString tooLong(int size) {
     return QStringLiteral("El texto no puede tener más de %1 caracteres.").arg(size);
 }
-const QString kMoneyFormat = QStringLiteral(
-    "Monto no válido: use el punto para los decimales y dos decimales como máximo.");
-const QString kMoneyNegative = QStringLiteral("Monto no válido: el monto no puede ser menor que cero.");
+const QString kMoneyFormat =
+    QStringLiteral("Monto no válido: use el punto para los decimales y dos decimales como máximo.");
+const QString kMoneyNegative =
+    QStringLiteral("Monto no válido: el monto no puede ser menor que cero.");
 const QString kMoneyTooLarge =
     QStringLiteral("Monto no válido: el monto no puede tener más de 13 cifras enteras.");
 } // namespace widgettexts
@@ -111,9 +112,8 @@ TypedValue parseMoney(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return {Value(), {}};
     const QString body = t.startsWith('-') ? t.mid(1) : t;
-    if (body.isEmpty() || std::any_of(body.begin(), body.end(), [](QChar c) {
-            return !c.isDigit() && c != '.' && c != ',';
-        }))
+    if (body.isEmpty() || std::any_of(body.begin(), body.end(),
+                                      [](QChar c) { return !c.isDigit() && c != '.' && c != ','; }))
         return {std::nullopt, widgettexts::notANumber(t)};
     const qsizetype dot = body.indexOf('.');
     QString whole = body.left(dot < 0 ? body.size() : dot).remove(',');

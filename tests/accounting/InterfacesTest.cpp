@@ -54,13 +54,11 @@ protected:
     }
     // An interface of cheques of account 01 with three additional accounts.
     int withThreeAdditional() {
-        return company.createInterface(72,
-                                       {.bank = "B", .levy = "B", .base = "K",
-                                        .baseAccount = "519530"},
-                                       true,
-                                       {{"220505", "2.5", "0", true},
-                                        {"236540", "2.5", "0", false},
-                                        {"135515", "0", "1200", true}});
+        return company.createInterface(
+            72, {.bank = "B", .levy = "B", .base = "K", .baseAccount = "519530"}, true,
+            {{"220505", "2.5", "0", true},
+             {"236540", "2.5", "0", false},
+             {"135515", "0", "1200", true}});
     }
     std::vector<std::vector<Value>> additional(int id) {
         return rows("select inbc_item, inbc_cuenta, inbc_porc, inbc_valor, inbc_base, inbc_db "

@@ -206,8 +206,10 @@ TEST_F(PostingClientTest, ReturnedChequesTakeInterfacesOfAnyAccountUnlessNumbere
         EXPECT_EQ(ctx.app->dmbnc().abre_interfaz(77, cuenta01, true, "DV"), 0);
         EXPECT_EQ(ctx.modal->shown, QStringList{"qv::Tfpreginterfaz"});
         EXPECT_EQ(listed, todas);
-        // Other kinds keep to the account.
-        EXPECT_EQ(ctx.app->dmbnc().abre_interfaz(75, cuenta01, false, "NC"), 1);
+        // Other kinds keep to the account: its one interface, without a choice.
+        EXPECT_EQ(ctx.app->dmbnc().abre_interfaz(75, cuenta01, true, "NC"),
+                  interfacesOf(75, "01", "NC").front());
+        EXPECT_EQ(ctx.modal->shown, QStringList{"qv::Tfpreginterfaz"});
     }
 }
 
@@ -308,9 +310,8 @@ TEST_F(PostingClientTest, StoredChequeIsPostedAndGetsOneVoucher) {
 
 TEST_F(PostingClientTest, RefusedVoucherReachesTheCaller) {
     // A posting record whose lines do not balance is refused by the server.
-    const int interfaz = company.createInterface(
-        72, {.bank = "B", .levy = "B", .base = "C"}, false, {{"220505", "0", "1000", true}},
-        "02");
+    const int interfaz = company.createInterface(72, {.bank = "B", .levy = "B", .base = "C"}, false,
+                                                 {{"220505", "0", "1000", true}}, "02");
     const int cheque = company.store({.kind = 72, .amount = "5000", .nit = "900456789",
                                       .account = "02"});
     auto ctx = inst.context();

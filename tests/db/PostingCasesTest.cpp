@@ -41,14 +41,16 @@ struct PostingCase {
 
 int kindCode(const QString& name) {
     static const std::map<QString, int> kinds{
-        {"deposit", 71},     {"cheque", 72},      {"withdrawal", 73},      {"debit-note", 74},
-        {"credit-note", 75}, {"transfer", 76},    {"returned-cheque", 77},
+        {"deposit", 71},     {"cheque", 72},   {"withdrawal", 73},      {"debit-note", 74},
+        {"credit-note", 75}, {"transfer", 76}, {"returned-cheque", 77},
     };
     const auto it = kinds.find(name);
     return it == kinds.end() ? 0 : it->second;
 }
 
-QString twoDecimals(const QString& amount) { return Decimal::parse(amount)->toString(2); }
+QString twoDecimals(const QString& amount) {
+    return Decimal::parse(amount)->toString(2);
+}
 
 // key=value words after the first `skip` words.
 std::map<QString, QStringList> options(const QStringList& words, int skip) {
@@ -117,10 +119,10 @@ std::vector<PostingCase> readCases(const QString& path) {
                 }
         } else if (keyword == "interface") {
             const auto o = options(words, 1);
-            c.sources = {option(o, "bank", "B"),        option(o, "tax", "N"),
-                         option(o, "levy", "N"),        option(o, "base", "N"),
-                         option(o, "bankaccount"),      option(o, "taxaccount"),
-                         option(o, "levyaccount"),      option(o, "baseaccount")};
+            c.sources = {option(o, "bank", "B"),   option(o, "tax", "N"),
+                         option(o, "levy", "N"),   option(o, "base", "N"),
+                         option(o, "bankaccount"), option(o, "taxaccount"),
+                         option(o, "levyaccount"), option(o, "baseaccount")};
             c.review = option(o, "review") == "S";
         } else if (keyword == "additional") {
             const auto o = options(words, 3);
@@ -208,7 +210,8 @@ TEST(PostingCasesTest, EveryWrittenCasePostsAsWritten) {
     for (const QString& name : files) {
         if (name == "README.txt") continue;
         for (const PostingCase& c : readCases(dir.filePath(name))) {
-            SCOPED_TRACE((c.file + ":" + QString::number(c.lineNumber) + " " + c.name).toStdString());
+            SCOPED_TRACE(
+                (c.file + ":" + QString::number(c.lineNumber) + " " + c.name).toStdString());
             run(c);
             ++count;
         }

@@ -106,10 +106,10 @@ int PostingCompany::createInterface(int kind, const Sources& s, bool review,
           nullable(s.baseAccount), review ? "S" : "N", s.base, account(bankAccount)});
     int item = 0;
     for (const auto& a : additional)
-        exec("insert into interfaz_bancos_ctas (inba_id, inbc_item, inbc_cuenta, inbc_porc, "
-             "inbc_valor, inbc_base, inbc_db) values (?, ?, ?, ?, ?, ?, ?)",
-             {id, ++item, a.account, money(a.percent), money(a.value), a.base,
-              a.debit ? "S" : "N"});
+        exec(
+            "insert into interfaz_bancos_ctas (inba_id, inbc_item, inbc_cuenta, inbc_porc, "
+            "inbc_valor, inbc_base, inbc_db) values (?, ?, ?, ?, ?, ?, ?)",
+            {id, ++item, a.account, money(a.percent), money(a.value), a.base, a.debit ? "S" : "N"});
     return id;
 }
 
@@ -258,7 +258,8 @@ std::vector<QString> PostingCompany::ledgerFaults() {
     const auto report = [&](const QString& what, const QString& sql) {
         for (const auto& r : rows(sql)) {
             QStringList values;
-            for (const auto& v : r) values << v.toString().trimmed();
+            for (const auto& v : r)
+                values << v.toString().trimmed();
             faults.push_back(what + ": " + values.join(' '));
         }
     };

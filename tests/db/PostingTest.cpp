@@ -522,7 +522,8 @@ TEST(LockDateTest, NothingDatedBeforeTheLockDateIsPostedAnnulledDeletedOrReplace
     };
     for (const bool dayBefore : {true, false}) {
         for (const auto& op : operations) {
-            SCOPED_TRACE(std::string(op.name) + (dayBefore ? ", a day before" : ", the day itself"));
+            SCOPED_TRACE(std::string(op.name) +
+                         (dayBefore ? ", a day before" : ", the day itself"));
             TestInstallation inst;
             PostingCompany co(inst);
             const int inter = co.createInterface(72, Counterpart);
@@ -546,9 +547,9 @@ TEST(LockDateTest, NothingDatedBeforeTheLockDateIsPostedAnnulledDeletedOrReplace
                 EXPECT_EQ(e.exceptionMessage(), "La compañía esta bloqueada a: 2024/03/16");
             }
             // Nothing changed: the cheque, its voucher and its lines stand as they were.
-            EXPECT_EQ(co.value("select cheq_anulado from cheques where cheq_id = ?", {id})
-                          .toString(),
-                      "N");
+            EXPECT_EQ(
+                co.value("select cheq_anulado from cheques where cheq_id = ?", {id}).toString(),
+                "N");
             EXPECT_EQ(co.rows("select * from comprobante_detalle order by 1, 2"), lines);
             EXPECT_EQ(co.voucherCount(72, id), op.postedFirst ? 1 : 0);
         }
@@ -584,7 +585,8 @@ TEST(DemoLedgerTest, EveryDemoInterfacePostsCleanlyAndTheLedgerHolds) {
         const int id = co.store(doc);
         const PostingResult r = co.post(kind, id, static_cast<int>(row[0].toInt()));
         EXPECT_EQ(r.errors, 0) << co.errorTexts(kind, id).size();
-        for (const QString& t : co.errorTexts(kind, id)) ADD_FAILURE() << t.toStdString();
+        for (const QString& t : co.errorTexts(kind, id))
+            ADD_FAILURE() << t.toStdString();
         if (r.errors == 0) co.complete(r.record);
         EXPECT_EQ(co.voucherCount(kind, id), 1);
         // One document in three is annulled afterwards: its voucher goes with it.
@@ -596,7 +598,8 @@ TEST(DemoLedgerTest, EveryDemoInterfacePostsCleanlyAndTheLedgerHolds) {
     }
     EXPECT_GT(annulled, 0);
     const auto faults = co.ledgerFaults();
-    for (const QString& f : faults) ADD_FAILURE() << f.toStdString();
+    for (const QString& f : faults)
+        ADD_FAILURE() << f.toStdString();
     EXPECT_GT(co.value("select count(*) from comprobante_detalle").toInt(), 40);
 }
 
@@ -611,8 +614,10 @@ TEST_F(PostingTest, TheServerRefusesBadAmountsWithTheirOwnMessage) {
         const char* value;
         const char* refusal;
     } cases[] = {
-        {"cheques", "cheq_monto", "cheq_id", "-500", "Monto no válido: el monto no puede ser menor que cero."},
-        {"cheques", "cheq_monto", "cheq_id", "0", "El monto del documento debe ser mayor que cero."},
+        {"cheques", "cheq_monto", "cheq_id", "-500",
+         "Monto no válido: el monto no puede ser menor que cero."},
+        {"cheques", "cheq_monto", "cheq_id", "0",
+         "El monto del documento debe ser mayor que cero."},
         {"cheques", "cheq_monto", "cheq_id", "922337203685477.00",
          "Monto no válido: el monto no puede tener más de 13 cifras enteras."},
         {"cheques", "cheq_gmfmonto", "cheq_id", "-1",

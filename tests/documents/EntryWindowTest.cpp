@@ -840,8 +840,11 @@ TEST_F(EntryWindowTest, TheAccompanyingNoteIsPostedWhenItsPrefixHasExactlyOneInt
             EXPECT_TRUE(reviewed.filter("74:").isEmpty());
             EXPECT_EQ(records, 0);
             EXPECT_EQ(messages().filter(texts::kNoteNotPosted).size(), 1);
-            EXPECT_TRUE(messages().filter(texts::kNoteNotPosted).front().endsWith(
-                c.interfaces == 0 ? texts::kNoteNoInterface : texts::kNoteSeveralInterfaces));
+            EXPECT_TRUE(messages()
+                            .filter(texts::kNoteNotPosted)
+                            .front()
+                            .endsWith(c.interfaces == 0 ? texts::kNoteNoInterface
+                                                        : texts::kNoteSeveralInterfaces));
         }
         // The transfer itself is always posted.
         EXPECT_EQ(count("select count(*) from comprobante_encabezado where enco_tiporef = 76 and "
