@@ -293,8 +293,10 @@ const Tfcontabiliza::Cuenta* Tfcontabiliza::enCache(const QString& codigo) const
     return it == cuentas_.end() ? nullptr : &it->second;
 }
 
+// Retentions are whole currency units, halves to the even unit, as the posting procedures
+// compute them: the two lines of a retention edited here stay equal to the server's.
 Decimal Tfcontabiliza::retencion(Decimal base, Decimal porcentaje) {
-    return (base * porcentaje / Decimal::fromInt(100)).roundedHalfEven(2);
+    return base.percentOf(porcentaje, 100, 0);
 }
 
 // ------------------------------------------------------------------------------ line rules

@@ -21,6 +21,14 @@ inline const QString kHeaderRequired =
 inline const QString kZeroDocument = QStringLiteral("No puede grabar un documento en cero.");
 inline const QString kNoBeneficiary =
     QStringLiteral("El cheque no tiene beneficiario. ¿Desea grabarlo así?");
+inline const QString kAmountNotPositive =
+    QStringLiteral("El monto del documento debe ser mayor que cero.");
+// A levy or a tax that could not be computed: "No se pudo calcular " + what + kNotComputedEnd.
+inline const QString kNotComputed = QStringLiteral("No se pudo calcular ");
+inline const QString kNotComputedEnd = QStringLiteral(
+    ": el resultado pasa de 13 cifras enteras. Revise el monto y la tasa, o escriba el valor.");
+inline const QString kLevyName = QStringLiteral("el G.M.F.");
+inline const QString kTaxName = QStringLiteral("el I.V.A.");
 
 // Third party and accounts.
 inline const QString kNitMissing = QStringLiteral("El NIT indicado no existe.");
