@@ -153,6 +153,16 @@ TEST_F(NumberingTest, ProposedNumberTakenMovesTheCounterOneStoredStepAtATime) {
     EXPECT_EQ(counter(72, "01", "CH"), "000125");
 }
 
+TEST_F(NumberingTest, AClerkWhoReadAnOlderCounterNeverSetsItBack) {
+    // Another clerk's documents moved the counter to 000130 since this clerk read 000123.
+    storeCheque(501, "01", "CH", "000123");
+    setCounter(72, "01", "CH", "000130");
+    QString number = "000123";
+    EXPECT_TRUE(bnc().valide_numerobnco(72, account("01"), "CH", number, "000123"));
+    EXPECT_EQ(number, "000124");
+    EXPECT_EQ(counter(72, "01", "CH"), "000130");
+}
+
 TEST_F(NumberingTest, TypedTakenNumberAsksAndYesConsultsItAndRestoresTheCounter) {
     storeCheque(502, "01", "CH", "000124");
     setCounter(72, "01", "CH", "000126");
