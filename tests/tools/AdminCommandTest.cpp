@@ -44,7 +44,7 @@ TEST(AdminCommand, CreatesAnInstallationAndRegistersIt) {
     EXPECT_EQ(qv::locationFromConnectionFile(cfg.readAll()), app);
 
     qv::fb::Database company;
-    company.connect({qv::companyDatabasePath(app, "002"), "AUXILIAR", ""});
+    company.connect({qv::companyDatabasePath(app, "002"), "AUXILIAR", "", qv::kClerkRole});
     qv::fb::Transaction tra(company);
     EXPECT_EQ(qv::fb::selectValue(tra, "select conf_valor from configuracion where "
                                        "conf_propiedad = 'NOMBRE COMPAÑIA'").toString(),
@@ -120,10 +120,11 @@ void storePostedCheques(const QString& app, int count) {
     for (int i = 1; i <= count; ++i) {
         qv::fb::Transaction tra(db);
         tra.execute("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
-                    "cheq_monto, cheq_concepto, cheq_usuario) values (?, ?, 'CH', ?, current_date, "
-                    "?, 'PAGO', 'AUXILIAR')",
+                    "cheq_monto, cheq_gmfporc, cheq_gmfmonto, cheq_concepto, terc_nit, cheq_usuario) "
+                    "values (?, ?, 'CH', ?, current_date, ?, 4, ?, 'PAGO', '900456789', "
+                    "'AUXILIAR')",
                     {9000 + i, account, QString::number(100 + i).rightJustified(6, '0'),
-                     1000 * i});
+                     1000 * i, 4 * i});
         const auto posted = qv::fb::selectAll(tra, "select * from contabil_cheque(?, ?)",
                                               {9000 + i, interfaz});
         ASSERT_FALSE(posted.empty());
