@@ -72,6 +72,7 @@ bool EntryNumbering::prefixChanged(const QString& prefijo) {
     if (!prefix) return false;
     prefijo_ = prefix->prefijo;
     contador_ = prefix->contador;
+    propuesto_ = contador_;
     const bool automatico = prefix->automatico;
     show(contador_);
     host_.setNumberReadOnly(automatico);
@@ -86,7 +87,10 @@ void EntryNumbering::numberChanged(const QString& numero) {
     QString checked = numero;
     bool accepted = false;
     try {
-        accepted = bnc_.valide_numerobnco(tido_, cuenta_, prefijo_, checked, contador_);
+        // A number these steps proposed and another clerk took meanwhile moves on like the
+        // counter; only a typed number is asked about.
+        accepted = bnc_.valide_numerobnco(tido_, cuenta_, prefijo_, checked,
+                                          numero == propuesto_ ? propuesto_ : contador_);
     } catch (const std::exception& e) {
         report(e);
         return;
@@ -95,8 +99,10 @@ void EntryNumbering::numberChanged(const QString& numero) {
         show(QString());
     } else if (!bnc_.slot(tido_).isEmpty()) {
         host_.openConsultation();
+        propuesto_ = contador_;
         show(contador_);
     } else if (checked != numero) {
+        propuesto_ = checked;
         show(checked);
     }
 }

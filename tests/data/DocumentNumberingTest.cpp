@@ -279,6 +279,8 @@ TEST_F(NumberingTest, ReturnedChequesUseSuiteWidePrefixesWhenNotNumberedPerAccou
     inst.exec("insert into devolucion_cheques (dvch_id, cuba_cod, prba_pref, dvch_numdoc, "
               "dvch_fecha, dvch_monto) values (1, ?, 'DV', '000001', current_date, 50000)",
               {account("01")});
+    const QString accountCounter = counter(77, "01", "DV");
+    ASSERT_GT(accountCounter.toInt(), 2);
     EntryWindow window(bnc(), 77);
 
     ASSERT_TRUE(window.numbering.accountChanged(account("01")));
@@ -286,9 +288,10 @@ TEST_F(NumberingTest, ReturnedChequesUseSuiteWidePrefixesWhenNotNumberedPerAccou
     ASSERT_EQ(window.numbering.prefixes().size(), 1u);
     EXPECT_TRUE(window.readOnly);
     // The suite-wide counter 000001 is taken in this account: the next free number is
-    // proposed, the account's own counter of the kind moves and the suite-wide one stays.
+    // proposed; the account's own counter of the kind, ahead already, is not set back, and
+    // the suite-wide one stays.
     EXPECT_EQ(window.number, "000002");
-    EXPECT_EQ(counter(77, "01", "DV"), "000002");
+    EXPECT_EQ(counter(77, "01", "DV"), accountCounter);
     EXPECT_EQ(inst.value("select pref_actual from prefijos where tido_cod = 77").toString(),
               "000001");
 }

@@ -74,14 +74,14 @@ TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
     int backwards = 0;
     while (elapsed.elapsed() < 20 * 60 * 1000 &&
            (clerks[0].state() != QProcess::NotRunning || clerks[1].state() != QProcess::NotRunning)) {
-        clerks[0].waitForFinished(50);
+        for (QProcess& clerk : clerks) clerk.waitForFinished(25);
         const QString now = value(db, counterSql, {account}).toString();
         if (now.toInt() < samples.last().toInt()) ++backwards;
         if (now != samples.last()) samples << now;
     }
     ClerkReport reports[2];
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(clerks[i].waitForFinished(1000)) << "clerk " << i << " did not end";
+        ASSERT_EQ(clerks[i].state(), QProcess::NotRunning) << "clerk " << i << " did not end";
         const QString output = QString::fromUtf8(clerks[i].readAllStandardOutput());
         EXPECT_EQ(clerks[i].exitCode(), 0)
             << output.toStdString() << clerks[i].readAllStandardError().toStdString();
