@@ -34,6 +34,11 @@ protected:
     RecordingHost host;
 
     Tfdm& dm() { return ctx.app->dm(); }
+    // A user of the suite holds the clerk's role in both databases.
+    void holdsTheClerkRole(const QString& user) {
+        inst.exec("grant " + kClerkRole + " to user " + user);
+        inst.execGeneral("grant " + kClerkRole + " to user " + user);
+    }
     void launch(const QString& user, const QString& location = {}) {
         dm().args = {"ENTRADA", user, "001", scramblePassword("clave"), location};
     }
@@ -143,6 +148,7 @@ TEST_F(StartupTest, RefusedLaunchesCloseTheModule) {
 TEST_F(StartupTest, UserMissingFromCompanyDatabaseIsRefused) {
     inst.execGeneral("insert into usuario (usua_cod, usua_nombre, usua_admin) values "
                      "('VISITA', 'Visitante', 'N')");
+    holdsTheClerkRole("VISITA");
     launch("VISITA");
     EXPECT_EQ(firstActivation(dm(), host), StartupResult::Refused);
     EXPECT_EQ(ctx.answers->texts(),
@@ -152,6 +158,7 @@ TEST_F(StartupTest, UserMissingFromCompanyDatabaseIsRefused) {
 
 TEST_F(StartupTest, UserMissingFromGeneralDatabaseStartsWithoutName) {
     inst.exec("insert into usuario (user_cod) values ('SOLO')");
+    holdsTheClerkRole("SOLO");
     launch("SOLO");
     EXPECT_EQ(firstActivation(dm(), host), StartupResult::Accepted);
     EXPECT_EQ(dm().nombreUsuario, "");
