@@ -13,11 +13,11 @@
 #include "shell/Tfprincipal.h"
 
 #include <QApplication>
-#include <QTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -63,8 +63,7 @@ int child(int argc, char** argv, qint64 spawnedAt) {
     const qint64 ready = wallNs();
     const qv::StartupTimings& timings = principal.startupTimings();
     std::printf("%lld %lld %lld %lld %lld\n", static_cast<long long>(atMain - spawnedAt),
-                static_cast<long long>(shown - atMain),
-                static_cast<long long>(timings.connectNs),
+                static_cast<long long>(shown - atMain), static_cast<long long>(timings.connectNs),
                 static_cast<long long>(timings.queriesNs),
                 static_cast<long long>(ready - spawnedAt));
     return 0;
@@ -120,8 +119,7 @@ int main(int argc, char** argv) {
     }
     std::printf("installation created (demo, forced writes): median %.0f ms of 3\n",
                 median(creation));
-    std::printf("start-up from a fresh process to a ready main window, median of %d runs:\n",
-                runs);
+    std::printf("start-up from a fresh process to a ready main window, median of %d runs:\n", runs);
     std::printf("  process start          %7.1f ms\n", median(process));
     std::printf("  toolkit and window     %7.1f ms\n", median(toolkit));
     std::printf("  the two connections    %7.1f ms\n", median(connect));

@@ -29,12 +29,12 @@ int main(int argc, char** argv) {
     access.sqlRoot = QStringLiteral(QUORVAN_SOURCE_SQL);
     const auto databases = qv::installationDatabases(access);
     std::map<QString, std::map<QString, qint64>> before;
-    for (const auto& [name, params] : databases) before[name] = qv::tableRowCounts(params);
+    for (const auto& [name, params] : databases)
+        before[name] = qv::tableRowCounts(params);
 
     clock.restart();
-    qv::upgradeInstallation(access, [](const QString& line) {
-        std::printf("  %s\n", qPrintable(line));
-    });
+    qv::upgradeInstallation(access,
+                            [](const QString& line) { std::printf("  %s\n", qPrintable(line)); });
     const double seconds = clock.elapsed() / 1000.0;
     std::printf("upgraded to version %d in %.1f s\n", qv::programSchemaVersion(), seconds);
 
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
                             qPrintable(table), static_cast<long long>(rows));
             }
         }
-        for (const auto& [table, rows] : after) rowsAfter += rows;
+        for (const auto& [table, rows] : after)
+            rowsAfter += rows;
         std::printf("%s: %lld rows in %zu tables before, %lld rows in %zu tables after\n",
                     qPrintable(name), static_cast<long long>(rowsBefore), before[name].size(),
                     static_cast<long long>(rowsAfter), after.size());

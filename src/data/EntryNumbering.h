@@ -74,8 +74,8 @@ private:
     QString prefijo_;
     QString contador_; // counter of the chosen prefix as read with the account's prefixes
     std::vector<Prefix> prefixes_;
-    QString propuesto_;     // the number these steps last proposed: the counter or the next free
-    QString shown_;         // the number last written into the field by these steps
+    QString propuesto_; // the number these steps last proposed: the counter or the next free
+    QString shown_;     // the number last written into the field by these steps
     bool storedMeanwhile_ = false;
 };
 

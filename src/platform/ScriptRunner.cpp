@@ -95,9 +95,9 @@ void runStatement(fb::Transaction& tra, const QString& statement, const QString&
     try {
         tra.execute(statement);
     } catch (const fb::Error& e) {
-        throw fb::Error(QString("%1: %2\n-- in statement:\n%3")
-                            .arg(origin, e.text(), statement.left(400)),
-                        e.codes(), e.sqlCode(), e.sqlState(), e.exceptionMessage());
+        throw fb::Error(
+            QString("%1: %2\n-- in statement:\n%3").arg(origin, e.text(), statement.left(400)),
+            e.codes(), e.sqlCode(), e.sqlState(), e.exceptionMessage());
     }
 }
 
@@ -116,7 +116,8 @@ void runStatements(fb::Database& db, const QStringList& statements, const QStrin
 }
 
 void runScriptIn(fb::Transaction& tra, const QString& script, const QString& origin) {
-    for (const QString& statement : splitScript(script)) runStatement(tra, statement, origin);
+    for (const QString& statement : splitScript(script))
+        runStatement(tra, statement, origin);
 }
 
 QStringList codeStatements(const QString& script) {
@@ -125,8 +126,7 @@ QStringList codeStatements(const QString& script) {
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression generator(
         R"(^EXECUTE\s+BLOCK\b.*CREATE\s+OR\s+ALTER\s+(PROCEDURE|TRIGGER|VIEW|FUNCTION)\b)",
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     QStringList statements;
     for (const QString& statement : splitScript(script))
         if (code.match(statement).hasMatch() || generator.match(statement).hasMatch())
@@ -144,7 +144,9 @@ int schemaVersion(fb::Database& db) {
     return version.isNull() ? 1 : static_cast<int>(version.toInt());
 }
 
-int programSchemaVersion() { return QUORVAN_SCHEMA_VERSION; }
+int programSchemaVersion() {
+    return QUORVAN_SCHEMA_VERSION;
+}
 
 void runScriptFile(fb::Database& db, const QString& path) {
     QFile file(path);

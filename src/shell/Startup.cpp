@@ -3,8 +3,8 @@
 #include "platform/Registry.h"
 #include "platform/ScriptRunner.h"
 #include "shell/Messages.h"
-#include "shell/Tfdm.h"
 #include "shell/Texts.h"
+#include "shell/Tfdm.h"
 
 #include <QElapsedTimer>
 
@@ -45,8 +45,8 @@ StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timin
 
     const QString location = dm.ubicaciondb();
     const qint64 beforeConnect = clock.nsecsElapsed();
-    fb::ConnectionParams company{companyDatabasePath(location, args.company), args.user,
-                                 password, kClerkRole};
+    fb::ConnectionParams company{companyDatabasePath(location, args.company), args.user, password,
+                                 kClerkRole};
     fb::ConnectionParams general{generalDatabasePath(location), args.user, password, kClerkRole};
     dm.connectBoth(company, general);
     qint64 connectNs = clock.nsecsElapsed() - beforeConnect;

@@ -72,9 +72,10 @@ TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
                                "and cuba_cod = ? and prba_pref = 'CH'";
     QStringList samples{value(db, counterSql, {account}).toString()};
     int backwards = 0;
-    while (elapsed.elapsed() < 20 * 60 * 1000 &&
-           (clerks[0].state() != QProcess::NotRunning || clerks[1].state() != QProcess::NotRunning)) {
-        for (QProcess& clerk : clerks) clerk.waitForFinished(25);
+    while (elapsed.elapsed() < 20 * 60 * 1000 && (clerks[0].state() != QProcess::NotRunning ||
+                                                  clerks[1].state() != QProcess::NotRunning)) {
+        for (QProcess& clerk : clerks)
+            clerk.waitForFinished(25);
         const QString now = value(db, counterSql, {account}).toString();
         if (now.toInt() < samples.last().toInt()) ++backwards;
         if (now != samples.last()) samples << now;

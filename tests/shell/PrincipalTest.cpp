@@ -5,14 +5,14 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QMessageBox>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QTest>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace qv;
@@ -400,7 +400,8 @@ TEST(PrincipalStartUp, OneStartUpRunsAtATimeWhileItsErrorBoxIsOpen) {
     QApplication::setActiveWindow(&principal);
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 2000) QTest::qWait(50);
+    while (clock.elapsed() < 2000)
+        QTest::qWait(50);
     watcher.stop();
     EXPECT_GE(boxesSeen, 1);
     EXPECT_EQ(mostBoxesAtOnce, 1);

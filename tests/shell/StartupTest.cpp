@@ -1,9 +1,9 @@
+#include "shell/Startup.h"
 #include "platform/ScriptRunner.h"
 #include "shell/ErrorService.h"
 #include "shell/LaunchArgs.h"
-#include "shell/Startup.h"
-#include "shell/Tfprincipal.h"
 #include "shell/Texts.h"
+#include "shell/Tfprincipal.h"
 #include "support/TestInstallation.h"
 
 #include <QFile>
@@ -87,15 +87,13 @@ TEST_F(StartupTest, ADatabaseOfAnotherSchemaVersionIsRefusedWithWhatToDo) {
         int version;
         QString message;
     } cases[] = {
-        {programSchemaVersion() - 1,
-         texts::kOldSchema.arg(company)
-             .arg(programSchemaVersion() - 1)
-             .arg(programSchemaVersion())
-             .arg(inst.directory())},
-        {programSchemaVersion() + 1,
-         texts::kNewerSchema.arg(company)
-             .arg(programSchemaVersion() + 1)
-             .arg(programSchemaVersion())},
+        {programSchemaVersion() - 1, texts::kOldSchema.arg(company)
+                                         .arg(programSchemaVersion() - 1)
+                                         .arg(programSchemaVersion())
+                                         .arg(inst.directory())},
+        {programSchemaVersion() + 1, texts::kNewerSchema.arg(company)
+                                         .arg(programSchemaVersion() + 1)
+                                         .arg(programSchemaVersion())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);

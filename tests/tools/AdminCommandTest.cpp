@@ -119,14 +119,14 @@ void storePostedCheques(const QString& app, int count) {
     db.connect(company);
     for (int i = 1; i <= count; ++i) {
         qv::fb::Transaction tra(db);
-        tra.execute("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
-                    "cheq_monto, cheq_gmfporc, cheq_gmfmonto, cheq_concepto, terc_nit, cheq_usuario) "
-                    "values (?, ?, 'CH', ?, current_date, ?, 4, ?, 'PAGO', '900456789', "
-                    "'AUXILIAR')",
-                    {9000 + i, account, QString::number(100 + i).rightJustified(6, '0'),
-                     1000 * i, 4 * i});
-        const auto posted = qv::fb::selectAll(tra, "select * from contabil_cheque(?, ?)",
-                                              {9000 + i, interfaz});
+        tra.execute(
+            "insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+            "cheq_monto, cheq_gmfporc, cheq_gmfmonto, cheq_concepto, terc_nit, cheq_usuario) "
+            "values (?, ?, 'CH', ?, current_date, ?, 4, ?, 'PAGO', '900456789', "
+            "'AUXILIAR')",
+            {9000 + i, account, QString::number(100 + i).rightJustified(6, '0'), 1000 * i, 4 * i});
+        const auto posted =
+            qv::fb::selectAll(tra, "select * from contabil_cheque(?, ?)", {9000 + i, interfaz});
         ASSERT_FALSE(posted.empty());
         tra.execute("execute procedure contabiliza_pendiente(?)", {posted.front().at(2)});
         tra.commit();
@@ -194,7 +194,8 @@ TEST(AdminCommand, UpgradesAnInstallationOfTheFirstSchemaKeepingEveryRow) {
 void copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
     const QDir source(from);
-    for (const QFileInfo& entry : source.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
         if (entry.isDir())
             copyTree(entry.filePath(), to + "/" + entry.fileName());
         else
@@ -232,9 +233,11 @@ TEST(AdminCommand, StepsRunInOrderEachInOneTransactionWithTheVersionMark) {
     EXPECT_TRUE(r.err.contains("903_prueba_columna.sql")) << r.err.toStdString();
     EXPECT_EQ(versionOf(company), 901);
     EXPECT_FALSE(valueIn(company, "select 1 from rdb$relations where rdb$relation_name = "
-                                  "'PRUEBA_PASO'").isNull());
+                                  "'PRUEBA_PASO'")
+                     .isNull());
     EXPECT_TRUE(valueIn(company, "select 1 from rdb$relation_fields where rdb$field_name = "
-                                 "'CHEQ_PRUEBA'").isNull());
+                                 "'CHEQ_PRUEBA'")
+                    .isNull());
 
     writeFile(sql + "/upgrade/company/903_prueba_columna.sql",
               "ALTER TABLE CHEQUES ADD CHEQ_PRUEBA INTEGER;\n");
@@ -243,7 +246,8 @@ TEST(AdminCommand, StepsRunInOrderEachInOneTransactionWithTheVersionMark) {
     EXPECT_EQ(versionOf(company), 903);
     EXPECT_EQ(versionOf(general), 903);
     EXPECT_FALSE(valueIn(company, "select 1 from rdb$relation_fields where rdb$field_name = "
-                                  "'CHEQ_PRUEBA'").isNull());
+                                  "'CHEQ_PRUEBA'")
+                     .isNull());
 
     // A database newer than the program is left as it is.
     execIn(company, "update version_esquema set vees_version = 950");
@@ -257,12 +261,13 @@ TEST(AdminCommand, BackupIsProvedAndARestoreChecksItsRowsBeforeReplacingAnything
     QTemporaryDir dir, config;
     const QString app = dir.filePath("app");
     const QString backups = dir.filePath("respaldos");
-    ASSERT_EQ(admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"},
-                    config.path())
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"}, config.path())
+            .exitCode,
+        0);
     const auto company = companyOf(app);
-    const int settings = static_cast<int>(valueIn(company, "select count(*) from configuracion").toInt());
+    const int settings =
+        static_cast<int>(valueIn(company, "select count(*) from configuracion").toInt());
     ASSERT_GT(settings, 0);
 
     Outcome r = admin({"respaldo", "--directorio", app, "--destino", backups}, config.path());

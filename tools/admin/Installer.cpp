@@ -125,7 +125,8 @@ void fillDatabases(const InstallationPlan& plan, const QString& location, fb::Da
     const QString generalPath = generalDatabasePath(location);
     const QList<UserSpec> users = {plan.administrator, plan.clerk};
     UserRoles roles;
-    for (const UserSpec& u : users) roles.emplace_back(u.code, u.administrator);
+    for (const UserSpec& u : users)
+        roles.emplace_back(u.code, u.administrator);
 
     // Built without forced writes (one commit per statement would otherwise write
     // through every time), switched on once complete.

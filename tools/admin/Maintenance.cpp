@@ -161,7 +161,8 @@ void upgradeInstallation(const InstallationAccess& access,
     for (const QString& name : order) {
         fb::Database db;
         db.connect(databases.at(name));
-        const int found = upgradeDatabase(db, access.sqlRoot, name == "general" ? "general" : "company");
+        const int found =
+            upgradeDatabase(db, access.sqlRoot, name == "general" ? "general" : "company");
         if (name == "general") users = usersOf(db);
         grantUserRoles(db, users);
         report(QString("%1: versión %2 → %3").arg(name).arg(found).arg(target));
@@ -203,8 +204,8 @@ QString scratchBeside(const QString& database, const QString& name) {
 
 // Restores `backup` into a scratch database, answers its row counts and drops it.
 std::map<QString, qint64> countsOfBackup(const InstallationAccess& access,
-                                         const fb::ConnectionParams& database,
-                                         const QString& name, const QString& backup) {
+                                         const fb::ConnectionParams& database, const QString& name,
+                                         const QString& backup) {
     const fb::ConnectionParams scratch = owner(access, scratchBeside(database.database, name));
     gbak(access, {"-c", backup, scratch.database});
     std::map<QString, qint64> counts;
@@ -260,8 +261,8 @@ void backupInstallation(const InstallationAccess& access, const QString& folder,
 
 void restoreInstallation(const InstallationAccess& access, const QString& folder,
                          const std::function<void(const QString&)>& report) {
-    const QStringList recorded = readFile(QDir(folder).filePath("conteos.txt"))
-                                     .split('\n', Qt::SkipEmptyParts);
+    const QStringList recorded =
+        readFile(QDir(folder).filePath("conteos.txt")).split('\n', Qt::SkipEmptyParts);
     const auto databases = installationDatabases(access);
     for (const auto& [name, params] : databases) {
         const QString backup = QDir(folder).absoluteFilePath(name + ".fbk");
