@@ -1,10 +1,15 @@
-// Start-up figures on a demo installation: process start to a ready main window (median
-// of several runs, split into process and toolkit start, the two connections and the
-// start-up queries), and the time to create an installation.
+// Start-up figures on a demo installation, as a person sees them: from the start of a fresh
+// process to the main window ready after its first activation, which the message loop runs
+// as it does for the module (median of 10 processes, split into process start, toolkit and
+// window, the two connections and the start-up queries of that one activation), and the
+// time to create an installation.
 #include "admin/Installer.h"
+#include "app/Windows.h"
 #include "shell/AppContext.h"
+#include "shell/Application.h"
 #include "shell/LaunchArgs.h"
 #include "shell/Startup.h"
+#include "shell/Tfacercade.h"
 #include "shell/Tfprincipal.h"
 
 #include <QApplication>
@@ -12,6 +17,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -30,28 +36,34 @@ double ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// One start as the module does it; prints its phases in nanoseconds.
+// One start as the module makes it; prints its phases in nanoseconds.
 int child(int argc, char** argv, qint64 spawnedAt) {
     const qint64 atMain = wallNs();
-    QApplication app(argc, argv);
+    qv::Application app(argc, argv);
+    auto* splash = new qv::Tfacercade;
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
     qv::AppContext context(std::make_unique<qv::BoxMessageService>(),
                            std::make_unique<qv::ExecModalRunner>());
     context.dm().args = {"ENTRADA", "AUXILIAR", "001", qv::scramblePassword("x"), {}};
     qv::Tfprincipal principal(context);
+    qv::registerWindows(context, principal.navigator());
     principal.showMaximized();
-    QApplication::processEvents();
-    const qint64 toolkitReady = wallNs();
-    qv::StartupTimings timings;
-    if (qv::firstActivation(context.dm(), principal, &timings) != qv::StartupResult::Accepted)
-        return 1;
-    QApplication::processEvents();
+    const qint64 shown = wallNs();
+    // The message loop runs the first activation; a start-up that fails shows its error
+    // box and never ends, which the time limit cuts short.
+    QTimer::singleShot(20000, [] { std::exit(1); });
+    while (principal.firstActivationPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     const qint64 ready = wallNs();
+    const qv::StartupTimings& timings = principal.startupTimings();
     std::printf("%lld %lld %lld %lld %lld\n", static_cast<long long>(atMain - spawnedAt),
-                static_cast<long long>(toolkitReady - atMain),
-                static_cast<long long>(timings.connectNs),
+                static_cast<long long>(shown - atMain), static_cast<long long>(timings.connectNs),
                 static_cast<long long>(timings.queriesNs),
                 static_cast<long long>(ready - spawnedAt));
     return 0;
@@ -82,7 +94,7 @@ int main(int argc, char** argv) {
     reg.setValue("Directorio", dir.filePath("app0"));
     reg.sync();
 
-    const int runs = 11;
+    const int runs = 10;
     std::vector<double> process, toolkit, connect, queries, total;
     for (int i = 0; i < runs; ++i) {
         QProcess p;
@@ -107,7 +119,7 @@ int main(int argc, char** argv) {
     }
     std::printf("installation created (demo, forced writes): median %.0f ms of 3\n",
                 median(creation));
-    std::printf("start-up to a ready main window, median of %d runs:\n", runs);
+    std::printf("start-up from a fresh process to a ready main window, median of %d runs:\n", runs);
     std::printf("  process start          %7.1f ms\n", median(process));
     std::printf("  toolkit and window     %7.1f ms\n", median(toolkit));
     std::printf("  the two connections    %7.1f ms\n", median(connect));

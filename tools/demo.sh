@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Command one: set-up, a demo installation when there is none, and the module started as
-# the demo clerk on the embedded engine. Needs a display.
+# Command one: set-up, a demo installation when there is none (an existing one is brought
+# to this build's schema), and the module started as the demo clerk on the embedded engine.
+# Needs a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh bancos quorvan-admin quorvan-lanzador
@@ -9,6 +10,8 @@ demo="${QUORVAN_DEMO:-$HOME/quorvan-demo}"
 if [[ ! -f "$demo/conexion.cfg" ]]; then
   build/bin/quorvan-admin crear --directorio "$demo" --compania 001 --demo
 else
+  # A demo made by an earlier build is brought to this build's schema first.
+  build/bin/quorvan-admin actualizar --directorio "$demo"
   # The registry value names the demo again, in case another installation was registered.
   mkdir -p "${XDG_CONFIG_HOME:-$HOME/.config}/KVT"
   printf '[General]\nDirectorio=%s\n' "$demo" > "${XDG_CONFIG_HOME:-$HOME/.config}/KVT/Quorvan.ini"

@@ -6,7 +6,11 @@
 #   tools/firebird-server.sh install DIR DATA [ADMIN_PW CLERK_PW]
 #        creates an installation whose application directory is DIR and whose databases
 #        the server keeps in DATA (a folder that the firebird user owns), with SRP users
-#        ADMIN and AUXILIAR.
+#        ADMIN (administrator role) and AUXILIAR (clerk role).
+#   tools/firebird-server.sh actualizar DIR         brings the installation's databases to
+#        this program's schema version
+#   tools/firebird-server.sh respaldo DIR CARPETA   backs them up into CARPETA, proved
+#   tools/firebird-server.sh restaurar DIR CARPETA  restores them from CARPETA
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -41,7 +45,16 @@ case "${1:-}" in
     build/bin/quorvan-admin crear --directorio "$dir" --ubicacion "localhost:$data" \
       --clave-sysdba "$(password)" --clave-admin "${4:-admin}" --clave-auxiliar "${5:-auxiliar}" --demo
     ;;
+  actualizar)
+    build/bin/quorvan-admin actualizar --directorio "$2" --clave-sysdba "$(password)"
+    ;;
+  respaldo)
+    build/bin/quorvan-admin respaldo --directorio "$2" --destino "$3" --clave-sysdba "$(password)"
+    ;;
+  restaurar)
+    build/bin/quorvan-admin restaurar --directorio "$2" --origen "$3" --clave-sysdba "$(password)"
+    ;;
   *)
-    sed -n '2,9p' "$0"; exit 2
+    sed -n '2,13p' "$0"; exit 2
     ;;
 esac

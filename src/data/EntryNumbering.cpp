@@ -9,6 +9,10 @@
 #include "shell/Messages.h"
 #include "shell/Tfdm.h"
 
+#include <firebird/Interface.h>
+
+#include <utility>
+
 namespace qv {
 
 EntryNumbering::EntryNumbering(Tfdmbnc& bnc, int tido, Host& host)
@@ -68,36 +72,61 @@ bool EntryNumbering::prefixChanged(const QString& prefijo) {
     if (!prefix) return false;
     prefijo_ = prefix->prefijo;
     contador_ = prefix->contador;
+    propuesto_ = contador_;
     const bool automatico = prefix->automatico;
-    host_.setNumber(contador_);
+    show(contador_);
     host_.setNumberReadOnly(automatico);
     return true;
 }
 
 void EntryNumbering::numberChanged(const QString& numero) {
     if (numero.size() <= 5) {
-        host_.setNumber(Tfdmbnc::complete_numero(numero));
+        show(Tfdmbnc::complete_numero(numero));
         return;
     }
     QString checked = numero;
     bool accepted = false;
     try {
-        accepted = bnc_.valide_numerobnco(tido_, cuenta_, prefijo_, checked, contador_);
+        // A number these steps proposed and another clerk took meanwhile moves on like the
+        // counter; only a typed number is asked about.
+        accepted = bnc_.valide_numerobnco(tido_, cuenta_, prefijo_, checked,
+                                          numero == propuesto_ ? propuesto_ : contador_);
     } catch (const std::exception& e) {
         report(e);
         return;
     }
     if (!accepted) {
-        host_.setNumber(QString());
+        show(QString());
     } else if (!bnc_.slot(tido_).isEmpty()) {
         host_.openConsultation();
-        host_.setNumber(contador_);
+        propuesto_ = contador_;
+        show(contador_);
     } else if (checked != numero) {
-        host_.setNumber(checked);
+        propuesto_ = checked;
+        show(checked);
     }
 }
 
+void EntryNumbering::show(const QString& numero) {
+    shown_ = numero;
+    host_.setNumber(numero);
+}
+
+bool EntryNumbering::numberStoredMeanwhile(const std::exception& error, const QString& numero) {
+    const auto* fbError = dynamic_cast<const fb::Error*>(&error);
+    storedMeanwhile_ = false;
+    if (!fbError || !fbError->hasCode(isc_unique_key_violation)) return false;
+    try {
+        storedMeanwhile_ = bnc_.existe_numerobco(tido_, cuenta_, prefijo_, numero);
+        bnc_.clearSlots();
+    } catch (const std::exception&) {
+        // The refusal is told as it came.
+    }
+    return storedMeanwhile_;
+}
+
 void EntryNumbering::saveRefused(const QString& numero) {
+    const bool told = std::exchange(storedMeanwhile_, false);
     try {
         const bool taken = bnc_.existe_numerobco(tido_, cuenta_, prefijo_, numero);
         bnc_.clearSlots();
@@ -108,6 +137,7 @@ void EntryNumbering::saveRefused(const QString& numero) {
         return;
     }
     prefixChanged(prefijo_);
+    if (told) bnc_.dm().messages().error(texts::kNumberStoredMeanwhile.arg(numero, shown_));
 }
 
 } // namespace qv

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <exception>
+
 #include <vector>
 
 namespace qv {
@@ -45,8 +47,13 @@ public:
     bool prefixChanged(const QString& prefijo);
     // Number changed: completed to six digits, then checked for duplicates.
     void numberChanged(const QString& numero);
+    // The server refused to store the document with `numero`. True when the refusal was
+    // that number, which another clerk stored meanwhile: saveRefused then tells the clerk,
+    // instead of the error service.
+    bool numberStoredMeanwhile(const std::exception& error, const QString& numero);
     // The server refused to store the document: when another document holds its number
-    // now, the number becomes the prefix's counter as it stands after that document.
+    // now, the number becomes the prefix's counter as it stands after that document, and
+    // a refusal of that number is told with the number proposed instead.
     void saveRefused(const QString& numero);
 
     int account() const { return cuenta_; }
@@ -57,6 +64,8 @@ private:
     std::vector<Prefix> readPrefixes(int cuenta) const;
     const Prefix* find(const QString& prefijo) const;
     void report(const std::exception& error) const;
+    // Writes a number into the window's field and keeps it as the number shown.
+    void show(const QString& numero);
 
     Tfdmbnc& bnc_;
     int tido_;
@@ -65,6 +74,9 @@ private:
     QString prefijo_;
     QString contador_; // counter of the chosen prefix as read with the account's prefixes
     std::vector<Prefix> prefixes_;
+    QString propuesto_; // the number these steps last proposed: the counter or the next free
+    QString shown_;     // the number last written into the field by these steps
+    bool storedMeanwhile_ = false;
 };
 
 } // namespace qv

@@ -27,6 +27,9 @@ inline const QString kLockDateInvalidEnd = QStringLiteral("' no es una fecha vá
 inline const QString kNoPrefix =
     QStringLiteral("Debe crear antes un prefijo válido para el documento.");
 // "Documento " + number + " previamente registrado. Consultar?"
+// The number of a document being saved was stored meanwhile by another clerk.
+inline const QString kNumberStoredMeanwhile = QStringLiteral(
+    "El número %1 ya lo grabó otro usuario; se propone el %2. Revise el número y grabe de nuevo.");
 inline const QString kNumberTakenStart = QStringLiteral("Documento ");
 inline const QString kNumberTakenEnd = QStringLiteral(" previamente registrado. Consultar?");
 

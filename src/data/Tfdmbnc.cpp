@@ -48,15 +48,16 @@ bool Tfdmbnc::valide_numerobnco(int tido, int cuenta, const QString& prefijo, QS
 
     if (numero == contador) {
         // The proposed number was taken meanwhile: the counter moves past every taken
-        // number, each step committed on its own so that other clerks see it at once.
+        // number, each step committed on its own so that other clerks see it at once. The
+        // server moves it, and only forward: a clerk who read an older counter never sets
+        // it back.
         QString siguiente = contador;
         do {
-            siguiente = complete_numero(QString::number(Value(siguiente).toInt() + 1));
             fb::Transaction tra(dm_.Quorvan());
-            tra.execute("update prefijos_bancos set prba_numero = ? where tido_cod = ? and "
-                        "cuba_cod = ? and prba_pref = ?",
-                        {siguiente, tido, cuenta, prefijo});
+            tra.execute("execute procedure avance_prefijo(?, ?, ?, ?)",
+                        {tido, cuenta, prefijo, siguiente});
             tra.commit();
+            siguiente = complete_numero(QString::number(Value(siguiente).toInt() + 1));
         } while (existe_numerobco(tido, cuenta, prefijo, siguiente));
         numero = siguiente;
         return true;

@@ -116,6 +116,15 @@ void EntryWindow::start() {
 
 void EntryWindow::configurarProviders() {
     app_.dm().errors().ConfigurarProviders(this);
+    // A number that another clerk stored meanwhile is told by the numbering, with the
+    // number it proposes instead.
+    document_->onUpdateError = [this, report = document_->onUpdateError](DataSet& d,
+                                                                         const std::exception& e) {
+        if (numbering_.numberStoredMeanwhile(e, d.value(kind_.document().numberColumn).toString()))
+            app_.dm().errors().log(rawText(e));
+        else
+            report(d, e);
+    };
 }
 
 // ------------------------------------------------------------------------ form

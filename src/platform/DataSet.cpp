@@ -781,6 +781,10 @@ bool DataSet::applyUpdates(const std::function<void(fb::Transaction&)>& extra) {
         if (!handler) throw;
         if (tra.isActive()) tra.rollback();
         handler->onUpdateError(*failed, e);
+        // A row that another user changed or deleted meanwhile is read again as it stands.
+        if (const auto* changed = dynamic_cast<const DataSetError*>(&e);
+            changed && changed->kind() == DataSetError::Kind::RecordChanged)
+            failed->readAgain();
         return false;
     }
     mergeChanges();
@@ -882,6 +886,24 @@ void DataSet::mergeChanges() {
     rows_ = std::move(kept);
     rebuildView(newKeep);
     for (DataSet* d : details_) d->mergeChanges();
+}
+
+void DataSet::readAgain() {
+    std::vector<Value> key;
+    if (cur_ >= 0)
+        for (const QString& field : keyFields_) {
+            const Row& row = currentRow();
+            const int index = fieldIndex(field);
+            if (index < 0) {
+                key.clear();
+                break;
+            }
+            key.push_back((row.original.empty() ? row.values : row.original)[index]);
+        }
+    cancelUpdates();
+    close();
+    open();
+    if (!key.empty()) locate(keyFields_.join(';'), key);
 }
 
 void DataSet::cancelUpdates() {

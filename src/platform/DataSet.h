@@ -202,6 +202,8 @@ private:
         QString displayName;
     };
 
+    // Discards the cached changes and reads the rows again, staying on the same key.
+    void readAgain();
     void openWith(fb::Transaction& tra);
     void readMetadata(fb::Transaction& tra);
     bool fetchPacket();

@@ -143,6 +143,8 @@ IXpbBuilder* connectionDpb(Status& st, const ConnectionParams& params) {
     dpb->insertString(&st, isc_dpb_user_name, utf8(params.user).constData());
     if (!params.password.isEmpty())
         dpb->insertString(&st, isc_dpb_password, utf8(params.password).constData());
+    if (!params.role.isEmpty())
+        dpb->insertString(&st, isc_dpb_sql_role_name, utf8(params.role).constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
     dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
     dpb->insertTag(&st, isc_dpb_utf8_filename);

@@ -49,6 +49,8 @@ struct ConnectionParams {
     QString database; // "path" for the embedded engine, "host:path" for a server
     QString user;
     QString password;
+    // SQL role to attach with; empty: none. The server ignores a role not granted to the user.
+    QString role = {};
 };
 
 class Database {

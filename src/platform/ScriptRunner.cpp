@@ -89,18 +89,63 @@ QStringList splitScript(const QString& script) {
     return statements;
 }
 
-void runScript(fb::Database& db, const QString& script, const QString& origin) {
-    for (const QString& statement : splitScript(script)) {
-        try {
-            fb::Transaction tra(db);
-            tra.execute(statement);
-            tra.commit();
-        } catch (const fb::Error& e) {
-            throw fb::Error(QString("%1: %2\n-- in statement:\n%3")
-                                .arg(origin, e.text(), statement.left(400)),
-                            e.codes(), e.sqlCode(), e.sqlState(), e.exceptionMessage());
-        }
+namespace {
+
+void runStatement(fb::Transaction& tra, const QString& statement, const QString& origin) {
+    try {
+        tra.execute(statement);
+    } catch (const fb::Error& e) {
+        throw fb::Error(
+            QString("%1: %2\n-- in statement:\n%3").arg(origin, e.text(), statement.left(400)),
+            e.codes(), e.sqlCode(), e.sqlState(), e.exceptionMessage());
     }
+}
+
+} // namespace
+
+void runScript(fb::Database& db, const QString& script, const QString& origin) {
+    runStatements(db, splitScript(script), origin);
+}
+
+void runStatements(fb::Database& db, const QStringList& statements, const QString& origin) {
+    for (const QString& statement : statements) {
+        fb::Transaction tra(db);
+        runStatement(tra, statement, origin);
+        tra.commit();
+    }
+}
+
+void runScriptIn(fb::Transaction& tra, const QString& script, const QString& origin) {
+    for (const QString& statement : splitScript(script))
+        runStatement(tra, statement, origin);
+}
+
+QStringList codeStatements(const QString& script) {
+    static const QRegularExpression code(
+        R"(^CREATE\s+OR\s+ALTER\s+(PROCEDURE|TRIGGER|VIEW|FUNCTION|PACKAGE)\b)",
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression generator(
+        R"(^EXECUTE\s+BLOCK\b.*CREATE\s+OR\s+ALTER\s+(PROCEDURE|TRIGGER|VIEW|FUNCTION)\b)",
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QStringList statements;
+    for (const QString& statement : splitScript(script))
+        if (code.match(statement).hasMatch() || generator.match(statement).hasMatch())
+            statements << statement;
+    return statements;
+}
+
+int schemaVersion(fb::Database& db) {
+    fb::Transaction tra(db, fb::TransactionOptions::lookup());
+    const bool marked = !fb::selectValue(tra, "select 1 from rdb$relations where "
+                                              "rdb$relation_name = 'VERSION_ESQUEMA'")
+                             .isNull();
+    if (!marked) return 1;
+    const Value version = fb::selectValue(tra, "select max(vees_version) from version_esquema");
+    return version.isNull() ? 1 : static_cast<int>(version.toInt());
+}
+
+int programSchemaVersion() {
+    return QUORVAN_SCHEMA_VERSION;
 }
 
 void runScriptFile(fb::Database& db, const QString& path) {

@@ -64,6 +64,9 @@ QString refusedApplyMessage(const DataSet& provider, const std::exception& error
     if (fbError && fbError->hasCode(isc_foreign_key))
         return texts::kForeignKeyPrefix + table + texts::kForeignKeySuffix;
     if (concurrentChange(fbError)) return texts::kConcurrentChange;
+    if (const auto* dsError = dynamic_cast<const DataSetError*>(&error);
+        dsError && dsError->kind() == DataSetError::Kind::RecordChanged)
+        return texts::kRecordChanged;
     return raw;
 }
 

@@ -1,8 +1,10 @@
 #include "shell/Startup.h"
 
+#include "platform/Registry.h"
+#include "platform/ScriptRunner.h"
 #include "shell/Messages.h"
-#include "shell/Tfdm.h"
 #include "shell/Texts.h"
+#include "shell/Tfdm.h"
 
 #include <QElapsedTimer>
 
@@ -16,6 +18,22 @@ StartupResult refuse(Tfdm& dm, StartupHost& host) {
     return StartupResult::Refused;
 }
 
+// Empty when the database is of the program's schema version; otherwise what to do.
+QString wrongSchemaVersion(fb::Database& db) {
+    const int version = schemaVersion(db);
+    const int program = programSchemaVersion();
+    if (version < program) {
+        const QString dir = registryDirectorio();
+        return texts::kOldSchema.arg(db.params().database)
+            .arg(version)
+            .arg(program)
+            .arg(dir.isEmpty() ? texts::kApplicationDirectory : dir);
+    }
+    if (version > program)
+        return texts::kNewerSchema.arg(db.params().database).arg(version).arg(program);
+    return {};
+}
+
 } // namespace
 
 StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timings) {
@@ -27,9 +45,11 @@ StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timin
 
     const QString location = dm.ubicaciondb();
     const qint64 beforeConnect = clock.nsecsElapsed();
-    dm.connectBoth({companyDatabasePath(location, args.company), args.user, password},
-                   {generalDatabasePath(location), args.user, password});
-    const qint64 connectNs = clock.nsecsElapsed() - beforeConnect;
+    fb::ConnectionParams company{companyDatabasePath(location, args.company), args.user, password,
+                                 kClerkRole};
+    fb::ConnectionParams general{generalDatabasePath(location), args.user, password, kClerkRole};
+    dm.connectBoth(company, general);
+    qint64 connectNs = clock.nsecsElapsed() - beforeConnect;
 
     {
         fb::Transaction tra(dm.ConGeneral(), fb::TransactionOptions::lookup());
@@ -39,6 +59,20 @@ StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timin
         // The company row; windows that print read it again by the company code.
         fb::selectAll(tra, "select comp_cod from compania where comp_cod = ?", {args.company});
     }
+    if (dm.administrador) {
+        // An administrator works with the role that may change access and settings.
+        const qint64 beforeAgain = clock.nsecsElapsed();
+        company.role = general.role = kAdministratorRole;
+        dm.connectBoth(company, general);
+        connectNs += clock.nsecsElapsed() - beforeAgain;
+    }
+    for (fb::Database* db : {&dm.Quorvan(), &dm.ConGeneral()})
+        if (const QString wrong = wrongSchemaVersion(*db); !wrong.isEmpty()) {
+            dm.disconnectGeneral();
+            dm.messages().error(wrong);
+            host.closeModule();
+            return StartupResult::Refused;
+        }
     dm.nombreUsuario = dm.valide_usuario(args.user);
 
     dm.colorVentana = dm.configuracion("BANCOS", "GENERAL", "COLOR VENTANA PRINCIPAL");

@@ -17,6 +17,11 @@ public:
     virtual void closeModule() = 0;
 };
 
+// The server roles of the suite's users: every user holds the clerk's; administrators hold
+// the administrator's too, which may also change access, settings and users.
+inline const QString kClerkRole = QStringLiteral("QUORVAN_AUXILIAR");
+inline const QString kAdministratorRole = QStringLiteral("QUORVAN_ADMINISTRADOR");
+
 enum class StartupResult { Accepted, Refused };
 
 // Where the first activation spends its time (for the start-up benchmark).
@@ -26,7 +31,8 @@ struct StartupTimings {
 };
 
 // The main window's first activation: checks and decodes the launch arguments, connects
-// both databases, identifies user, company and branch and reads the display settings.
+// both databases with the user's role, refuses databases of another schema version than
+// the program's, identifies user, company and branch and reads the display settings.
 // Errors (a connection that cannot be made, a setting that is not a number) propagate to
 // the caller, which reports them and tries again at the next activation.
 StartupResult firstActivation(Tfdm& dm, StartupHost& host, StartupTimings* timings = nullptr);

@@ -18,6 +18,15 @@ inline const QString kAccessRefused =
 inline const QString kLaunchRefused = QStringLiteral(
     "Acceso no permitido. Ingrese al módulo principal o especifique un nombre de usuario válido.");
 
+// Schema version refused at start-up.
+inline const QString kOldSchema = QStringLiteral(
+    "La base de datos %1 está en la versión %2 y este programa necesita la versión %3. "
+    "Actualícela con la orden: quorvan-admin actualizar --directorio %4");
+inline const QString kApplicationDirectory = QStringLiteral("DIRECTORIO_DE_LA_APLICACION");
+inline const QString kNewerSchema = QStringLiteral(
+    "La base de datos %1 está en la versión %2, más nueva que la de este programa (%3). "
+    "Instale la versión actual del módulo.");
+
 // Error service.
 inline const QString kUnhandledPrefix = QStringLiteral("Se presento el siguiente error: ");
 inline const QString kWrongPassword =
@@ -35,6 +44,8 @@ inline const QString kForeignKeySuffix = QStringLiteral(" que tiene una relació
 // Another clerk's transaction changed or locked the same rows first: nothing was written.
 inline const QString kConcurrentChange = QStringLiteral(
     "Otro usuario estaba grabando los mismos datos al mismo tiempo; no se grabó nada. Intente de nuevo.");
+inline const QString kRecordChanged = QStringLiteral(
+    "Otro usuario modificó o eliminó este registro mientras usted lo editaba; se volvió a leer.");
 inline const QString kDeleteDetailsFirst =
     QStringLiteral("Error. Borre antes los detalles dependientes del registro.");
 inline const QString kRequiredPrefix = QStringLiteral("Los campos ");

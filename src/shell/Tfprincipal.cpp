@@ -376,13 +376,17 @@ void Tfprincipal::showEvent(QShowEvent* event) {
 }
 
 void Tfprincipal::runFirstActivation() {
-    if (!firstActivation_) return;
+    // One start-up at a time: an activation queued while one runs (inside its error box,
+    // for one) finds it running and leaves it alone.
+    if (!firstActivation_ || startingUp_) return;
+    startingUp_ = true;
     try {
-        firstActivation(context_.dm(), *this);
+        firstActivation(context_.dm(), *this, &startupTimings_);
         firstActivation_ = false;
     } catch (const std::exception& e) {
         context_.dm().errors().ENoManejada(e);
     }
+    startingUp_ = false;
 }
 
 void Tfprincipal::showUser(const QString& userCode) { user_->setText(userCode); }

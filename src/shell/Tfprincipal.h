@@ -32,6 +32,8 @@ public:
     // Runs the first-activation steps while they are pending; errors go to the error
     // service and leave them pending for the next activation.
     void runFirstActivation();
+    // Where the last first activation spent its time.
+    const StartupTimings& startupTimings() const { return startupTimings_; }
 
     // StartupHost
     void showUser(const QString& userCode) override;
@@ -82,6 +84,8 @@ private:
     QList<QAction*> windowList_;      // one per open child, rebuilt as the menu opens
     std::unique_ptr<QPrinter> printer_;
     bool firstActivation_ = true;
+    bool startingUp_ = false; // a first activation is running
+    StartupTimings startupTimings_;
 };
 
 } // namespace qv

@@ -153,6 +153,16 @@ TEST_F(NumberingTest, ProposedNumberTakenMovesTheCounterOneStoredStepAtATime) {
     EXPECT_EQ(counter(72, "01", "CH"), "000125");
 }
 
+TEST_F(NumberingTest, AClerkWhoReadAnOlderCounterNeverSetsItBack) {
+    // Another clerk's documents moved the counter to 000130 since this clerk read 000123.
+    storeCheque(501, "01", "CH", "000123");
+    setCounter(72, "01", "CH", "000130");
+    QString number = "000123";
+    EXPECT_TRUE(bnc().valide_numerobnco(72, account("01"), "CH", number, "000123"));
+    EXPECT_EQ(number, "000124");
+    EXPECT_EQ(counter(72, "01", "CH"), "000130");
+}
+
 TEST_F(NumberingTest, TypedTakenNumberAsksAndYesConsultsItAndRestoresTheCounter) {
     storeCheque(502, "01", "CH", "000124");
     setCounter(72, "01", "CH", "000126");
@@ -269,6 +279,8 @@ TEST_F(NumberingTest, ReturnedChequesUseSuiteWidePrefixesWhenNotNumberedPerAccou
     inst.exec("insert into devolucion_cheques (dvch_id, cuba_cod, prba_pref, dvch_numdoc, "
               "dvch_fecha, dvch_monto) values (1, ?, 'DV', '000001', current_date, 50000)",
               {account("01")});
+    const QString accountCounter = counter(77, "01", "DV");
+    ASSERT_GT(accountCounter.toInt(), 2);
     EntryWindow window(bnc(), 77);
 
     ASSERT_TRUE(window.numbering.accountChanged(account("01")));
@@ -277,11 +289,11 @@ TEST_F(NumberingTest, ReturnedChequesUseSuiteWidePrefixesWhenNotNumberedPerAccou
     EXPECT_TRUE(window.readOnly);
     // Storing 000001 moved the suite-wide counter, although the account has a prefix of its
     // own: the next number of the whole company is proposed, and the account's own counter
-    // of the kind is not the one that numbers.
+    // of the kind, which is not the one that numbers, is neither used nor set back.
     EXPECT_EQ(window.number, "000002");
     EXPECT_EQ(inst.value("select pref_actual from prefijos where tido_cod = 77").toString(),
               "000002");
-    EXPECT_EQ(counter(77, "01", "DV"), "000006");
+    EXPECT_EQ(counter(77, "01", "DV"), accountCounter);
 }
 
 TEST_F(NumberingTest, CounterThatIsNotANumberReachesTheErrorService) {

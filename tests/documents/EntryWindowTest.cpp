@@ -407,8 +407,8 @@ TEST_F(EntryWindowTest, SavingAgainAfterARefusedApplyKeepsTheIdentifierAndTakesA
     EXPECT_NE(first, "0");
     EXPECT_EQ(text(w, "CHEQ_NUMERO"), "000001");
 
-    // Another clerk stores the same number meanwhile: the duplicate is refused, and the
-    // number becomes the prefix's counter, which that cheque moved on.
+    // Another clerk stores the same number meanwhile: the duplicate is refused, the clerk
+    // is told so, and the number becomes the prefix's counter, which that cheque moved on.
     ctx.answers->clear();
     inst.exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
               "cheq_monto) values (902, ?, 'CH', '000001', current_date, 10)",
@@ -417,7 +417,8 @@ TEST_F(EntryWindowTest, SavingAgainAfterARefusedApplyKeepsTheIdentifierAndTakesA
     w->save();
     ASSERT_EQ(ctx.answers->messages.size(), 1u);
     EXPECT_EQ(ctx.answers->messages.front().kind, ScriptedAnswerer::Kind::Error);
-    EXPECT_EQ(messages(), QStringList{"Ya existe el registro en la tabla Cheques"});
+    EXPECT_EQ(messages(), QStringList{"El número 000001 ya lo grabó otro usuario; se propone el "
+                                      "000002. Revise el número y grabe de nuevo."});
     EXPECT_EQ(text(w, "CHEQ_ID"), first);
     EXPECT_EQ(text(w, "CHEQ_NUMERO"), "000002");
     EXPECT_TRUE(printed.isEmpty());

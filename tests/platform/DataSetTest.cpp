@@ -385,7 +385,11 @@ TEST_F(DataSetTest, AnEditOrDeleteThatFindsNoRowIsARefusal) {
         ASSERT_EQ(refusals.size(), 1u);
         EXPECT_TRUE(refusals[0].apply);
         EXPECT_EQ(refusals[0].text, "Record not found or changed by another user");
-        EXPECT_TRUE(ds.hasChanges());
+        // The rows are read again as the other clerk left them.
+        EXPECT_FALSE(ds.hasChanges());
+        EXPECT_FALSE(ds.locate("CUBA_COD", {4}));
+        EXPECT_EQ(ds.recordCount(),
+                  static_cast<int>(value("select count(*) from cuentas").toInt()));
     }
 }
 

@@ -67,9 +67,22 @@ TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
         clerk.start(QUORVAN_CLERK_PROGRAM, {"AUXILIAR", ServerInstallation::kClerkPassword, "02",
                                             QString::number(kChequesEach)});
     }
+    // The counter is sampled while they work: it never moves backwards.
+    const QString counterSql = "select prba_numero from prefijos_bancos where tido_cod = 72 "
+                               "and cuba_cod = ? and prba_pref = 'CH'";
+    QStringList samples{value(db, counterSql, {account}).toString()};
+    int backwards = 0;
+    while (elapsed.elapsed() < 20 * 60 * 1000 && (clerks[0].state() != QProcess::NotRunning ||
+                                                  clerks[1].state() != QProcess::NotRunning)) {
+        for (QProcess& clerk : clerks)
+            clerk.waitForFinished(25);
+        const QString now = value(db, counterSql, {account}).toString();
+        if (now.toInt() < samples.last().toInt()) ++backwards;
+        if (now != samples.last()) samples << now;
+    }
     ClerkReport reports[2];
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(clerks[i].waitForFinished(20 * 60 * 1000)) << "clerk " << i << " did not end";
+        ASSERT_EQ(clerks[i].state(), QProcess::NotRunning) << "clerk " << i << " did not end";
         const QString output = QString::fromUtf8(clerks[i].readAllStandardOutput());
         EXPECT_EQ(clerks[i].exitCode(), 0)
             << output.toStdString() << clerks[i].readAllStandardError().toStdString();
@@ -84,10 +97,7 @@ TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
         value(db, "select max(cheq_numero) from cheques where cuba_cod = ? and prba_pref = 'CH'",
               {account})
             .toString();
-    const QString counter = value(db, "select prba_numero from prefijos_bancos where tido_cod = 72 "
-                                      "and cuba_cod = ? and prba_pref = 'CH'",
-                                  {account})
-                                .toString();
+    const QString counter = value(db, counterSql, {account}).toString();
     const int vouchers = static_cast<int>(
         value(db, "select count(*) from comprobante_encabezado where enco_tiporef = 72 and "
                   "enco_idref in (select cheq_id " + ours + ")",
@@ -113,6 +123,8 @@ TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
         for (const auto& [text, times] : reports[i].messages)
             std::printf("  %d x %s\n", times, qPrintable(text));
     }
+    std::printf("counter sampled %lld times as it moved, %d times backwards\n",
+                static_cast<long long>(samples.size()), backwards);
     std::printf("cheques stored %d, distinct numbers %d, highest number %s, counter %s, "
                 "vouchers %d, audit rows %d, stored balances %s the rebuilt ones\n",
                 stored, numbers, qPrintable(highest), qPrintable(counter), vouchers, audited,
@@ -124,13 +136,18 @@ TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
     EXPECT_EQ(vouchers, stored);
     EXPECT_EQ(audited, stored);
     EXPECT_TRUE(balancesKept);
-    // A refused clerk reads why, and the next press of F2 stores the cheque.
-    const QStringList expected{texts::kDuplicateRecord + "Cheques", texts::kConcurrentChange};
+    EXPECT_EQ(backwards, 0);
+    // A refused clerk reads which number another clerk stored and which one is proposed
+    // instead, and the next press of F2 stores the cheque.
+    const QRegularExpression told("^El número (\\d{6}) ya lo grabó otro usuario; se propone el "
+                                  "(\\d{6})\\. Revise el número y grabe de nuevo\\.$");
     for (const ClerkReport& report : reports) {
         EXPECT_EQ(report.saved, kChequesEach);
         int refused = 0;
         for (const auto& [text, times] : report.messages) {
-            EXPECT_TRUE(expected.contains(text)) << text.toStdString();
+            const auto m = told.match(text);
+            EXPECT_TRUE(m.hasMatch()) << text.toStdString();
+            EXPECT_GT(m.captured(2).toInt(), m.captured(1).toInt()) << text.toStdString();
             refused += times;
         }
         EXPECT_EQ(report.presses, report.saved + refused);

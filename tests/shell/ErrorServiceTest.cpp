@@ -96,6 +96,28 @@ TEST_F(ErrorServiceTest, RefusedApplyNamesTheTableOfTheSourceDataset) {
     EXPECT_EQ(inst.value("select count(*) from cheques").toInt(), 1);
 }
 
+TEST_F(ErrorServiceTest, ARowAnotherUserChangedIsToldInSpanishAndReadAgain) {
+    inst.exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+              "cheq_concepto) values (1, ?, 'CH', '000001', '2026/03/01', 'ANTES')",
+              {account()});
+    DataSet* ds = cheques();
+    ds->close();
+    ds->setParam("ID", 1);
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), 1);
+    ds->edit();
+    ds->setValue("CHEQ_CONCEPTO", "DESPUES");
+    // Another user deletes the cheque meanwhile.
+    inst.exec("delete from cheques where cheq_id = 1");
+
+    EXPECT_FALSE(ds->applyUpdates());
+
+    EXPECT_EQ(ctx.answers->texts(), QStringList{texts::kRecordChanged});
+    EXPECT_FALSE(ds->hasChanges());
+    EXPECT_EQ(ds->recordCount(), 0);
+    delete ds;
+}
+
 TEST_F(ErrorServiceTest, LocalRefusalsWarnAndListTheFields) {
     inst.setSetting("GENERAL", "GENERAL", "DURACION DE LAS ADVERTENCIAS", "25");
     DataSet* ds = cheques();

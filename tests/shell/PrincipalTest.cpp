@@ -4,10 +4,15 @@
 #include "shell/NavigationTestSupport.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 using namespace qv;
@@ -365,6 +370,42 @@ TEST_F(PrincipalTest, SalirClosesTheModule) {
     start();
     entry({"Archivo", "&Salir"})->trigger();
     EXPECT_FALSE(principal->isVisible());
+}
+
+TEST(PrincipalStartUp, OneStartUpRunsAtATimeWhileItsErrorBoxIsOpen) {
+    // Real message boxes: a start-up that cannot connect shows its error box, whose own
+    // event loop runs what the window's showing and activation queued.
+    QTemporaryDir config;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config.path());
+    AppContext context(std::make_unique<BoxMessageService>(), std::make_unique<ExecModalRunner>());
+    context.dm().args = {"ENTRADA", "AUXILIAR", "001", scramblePassword("x"),
+                         config.filePath("no-hay-datos")};
+    Tfprincipal principal(context);
+    int mostBoxesAtOnce = 0, boxesSeen = 0, ticksOpen = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QList<QMessageBox*> open;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) open << box;
+        mostBoxesAtOnce = std::max(mostBoxesAtOnce, int(open.size()));
+        if (open.isEmpty()) return;
+        // The box stays open a while, as a person reads it, then OK is pressed.
+        if (++ticksOpen < 5) return;
+        ticksOpen = 0;
+        ++boxesSeen;
+        QTest::keyClick(open.last(), Qt::Key_Return);
+    });
+    watcher.start(40);
+    principal.show();
+    QApplication::setActiveWindow(&principal);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000)
+        QTest::qWait(50);
+    watcher.stop();
+    EXPECT_GE(boxesSeen, 1);
+    EXPECT_EQ(mostBoxesAtOnce, 1);
+    EXPECT_TRUE(principal.firstActivationPending());
 }
 
 } // namespace

@@ -1,8 +1,9 @@
+#include "shell/Startup.h"
+#include "platform/ScriptRunner.h"
 #include "shell/ErrorService.h"
 #include "shell/LaunchArgs.h"
-#include "shell/Startup.h"
-#include "shell/Tfprincipal.h"
 #include "shell/Texts.h"
+#include "shell/Tfprincipal.h"
 #include "support/TestInstallation.h"
 
 #include <QFile>
@@ -33,6 +34,11 @@ protected:
     RecordingHost host;
 
     Tfdm& dm() { return ctx.app->dm(); }
+    // A user of the suite holds the clerk's role in both databases.
+    void holdsTheClerkRole(const QString& user) {
+        inst.exec("grant " + kClerkRole + " to user " + user);
+        inst.execGeneral("grant " + kClerkRole + " to user " + user);
+    }
     void launch(const QString& user, const QString& location = {}) {
         dm().args = {"ENTRADA", user, "001", scramblePassword("clave"), location};
     }
@@ -55,6 +61,50 @@ TEST_F(StartupTest, ClerkStartsWithContextFromBothDatabases) {
                          "'DURACION DE LAS BUSQUEDAS'").toInt() * 1000);
     EXPECT_FALSE(dm().ConGeneral().params().database.isEmpty());
     EXPECT_FALSE(host.closed);
+}
+
+TEST_F(StartupTest, EachUserAttachesWithItsRole) {
+    struct Case {
+        QString user;
+        QString role;
+    } cases[] = {{"AUXILIAR", kClerkRole}, {"ADMIN", kAdministratorRole}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        TestInstallation::Context run = inst.bareContext();
+        run.app->dm().args = {"ENTRADA", c.user, "001", scramblePassword("clave"), {}};
+        ASSERT_EQ(firstActivation(run.app->dm(), host), StartupResult::Accepted);
+        for (fb::Database* db : {&run.app->dm().Quorvan(), &run.app->dm().ConGeneral()}) {
+            fb::Transaction tra(*db);
+            EXPECT_EQ(fb::selectValue(tra, "select current_role from rdb$database").toString(),
+                      c.role);
+        }
+    }
+}
+
+TEST_F(StartupTest, ADatabaseOfAnotherSchemaVersionIsRefusedWithWhatToDo) {
+    const QString company = inst.companyPath();
+    struct Case {
+        int version;
+        QString message;
+    } cases[] = {
+        {programSchemaVersion() - 1, texts::kOldSchema.arg(company)
+                                         .arg(programSchemaVersion() - 1)
+                                         .arg(programSchemaVersion())
+                                         .arg(inst.directory())},
+        {programSchemaVersion() + 1, texts::kNewerSchema.arg(company)
+                                         .arg(programSchemaVersion() + 1)
+                                         .arg(programSchemaVersion())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        inst.exec("update version_esquema set vees_version = ?", {c.version});
+        TestInstallation::Context run = inst.bareContext();
+        RecordingHost refused;
+        run.app->dm().args = {"ENTRADA", "AUXILIAR", "001", scramblePassword("clave"), {}};
+        EXPECT_EQ(firstActivation(run.app->dm(), refused), StartupResult::Refused);
+        EXPECT_EQ(run.answers->texts(), QStringList{c.message});
+        EXPECT_TRUE(refused.closed);
+    }
 }
 
 TEST_F(StartupTest, UserWithoutBranchHasBranchZero) {
@@ -96,6 +146,7 @@ TEST_F(StartupTest, RefusedLaunchesCloseTheModule) {
 TEST_F(StartupTest, UserMissingFromCompanyDatabaseIsRefused) {
     inst.execGeneral("insert into usuario (usua_cod, usua_nombre, usua_admin) values "
                      "('VISITA', 'Visitante', 'N')");
+    holdsTheClerkRole("VISITA");
     launch("VISITA");
     EXPECT_EQ(firstActivation(dm(), host), StartupResult::Refused);
     EXPECT_EQ(ctx.answers->texts(),
@@ -105,6 +156,7 @@ TEST_F(StartupTest, UserMissingFromCompanyDatabaseIsRefused) {
 
 TEST_F(StartupTest, UserMissingFromGeneralDatabaseStartsWithoutName) {
     inst.exec("insert into usuario (user_cod) values ('SOLO')");
+    holdsTheClerkRole("SOLO");
     launch("SOLO");
     EXPECT_EQ(firstActivation(dm(), host), StartupResult::Accepted);
     EXPECT_EQ(dm().nombreUsuario, "");

@@ -82,12 +82,20 @@ QString TestInstallation::companyPath() const { return companyDatabasePath(dir_.
 
 QString TestInstallation::generalPath() const { return generalDatabasePath(dir_.path()); }
 
+namespace {
+// A user attaches with its role, as the module does; the owner needs none.
+QString roleOf(const QString& user) {
+    if (user == "SYSDBA") return {};
+    return user == "ADMIN" ? kAdministratorRole : kClerkRole;
+}
+} // namespace
+
 fb::ConnectionParams TestInstallation::company(const QString& user) const {
-    return {companyPath(), user, ""};
+    return {companyPath(), user, "", roleOf(user)};
 }
 
 fb::ConnectionParams TestInstallation::general(const QString& user) const {
-    return {generalPath(), user, ""};
+    return {generalPath(), user, "", roleOf(user)};
 }
 
 namespace {

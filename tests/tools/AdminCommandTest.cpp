@@ -1,5 +1,8 @@
+#include "admin/Maintenance.h"
 #include "platform/Firebird.h"
+#include "platform/ScriptRunner.h"
 #include "shell/LaunchArgs.h"
+#include "shell/Startup.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,10 +18,11 @@ struct Outcome {
     QString err;
 };
 
-Outcome admin(const QStringList& args, const QString& configHome) {
+Outcome admin(const QStringList& args, const QString& configHome, const QString& sqlRoot = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", configHome);
+    if (!sqlRoot.isEmpty()) env.insert("QUORVAN_SQL", sqlRoot);
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QUORVAN_ADMIN), args);
     p.waitForFinished(120000);
@@ -40,7 +44,7 @@ TEST(AdminCommand, CreatesAnInstallationAndRegistersIt) {
     EXPECT_EQ(qv::locationFromConnectionFile(cfg.readAll()), app);
 
     qv::fb::Database company;
-    company.connect({qv::companyDatabasePath(app, "002"), "AUXILIAR", ""});
+    company.connect({qv::companyDatabasePath(app, "002"), "AUXILIAR", "", qv::kClerkRole});
     qv::fb::Transaction tra(company);
     EXPECT_EQ(qv::fb::selectValue(tra, "select conf_valor from configuracion where "
                                        "conf_propiedad = 'NOMBRE COMPAÑIA'").toString(),
@@ -75,6 +79,222 @@ TEST(AdminCommand, RefusesWhatWouldBreakAnInstallation) {
     }
     EXPECT_FALSE(QDir(dir.filePath("otra")).exists());
     EXPECT_EQ(QFileInfo(app + "/datos/001/quorvan.fdb").lastModified(), before.lastModified());
+}
+
+// The schema as it stood when the first installations were made.
+const QString kFirstSchema = QStringLiteral(QUORVAN_FIRST_SCHEMA);
+
+qv::fb::ConnectionParams companyOf(const QString& app, const QString& user = "SYSDBA",
+                                   const QString& role = {}) {
+    return {qv::companyDatabasePath(app, "001"), user, "", role};
+}
+
+qv::Value valueIn(const qv::fb::ConnectionParams& params, const QString& sql,
+                  const std::vector<qv::Value>& args = {}) {
+    qv::fb::Database db;
+    db.connect(params);
+    qv::fb::Transaction tra(db);
+    return qv::fb::selectValue(tra, sql, args);
+}
+
+void execIn(const qv::fb::ConnectionParams& params, const QString& sql,
+            const std::vector<qv::Value>& args = {}) {
+    qv::fb::Database db;
+    db.connect(params);
+    qv::fb::Transaction tra(db);
+    tra.execute(sql, args);
+    tra.commit();
+}
+
+// Cheques stored and posted to their vouchers, as the cheque window leaves them.
+void storePostedCheques(const QString& app, int count) {
+    const auto company = companyOf(app);
+    const qv::Value account =
+        valueIn(company, "select cuba_cod from cuentas_banco where cuba_codcta = '02'");
+    const qv::Value interfaz = valueIn(company,
+                                       "select min(inba_id) from interfaz_bancos where tido_cod = "
+                                       "72 and cuba_cod = ? and pref_pre = 'CH'",
+                                       {account});
+    qv::fb::Database db;
+    db.connect(company);
+    for (int i = 1; i <= count; ++i) {
+        qv::fb::Transaction tra(db);
+        tra.execute(
+            "insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+            "cheq_monto, cheq_gmfporc, cheq_gmfmonto, cheq_concepto, terc_nit, cheq_usuario) "
+            "values (?, ?, 'CH', ?, current_date, ?, 4, ?, 'PAGO', '900456789', "
+            "'AUXILIAR')",
+            {9000 + i, account, QString::number(100 + i).rightJustified(6, '0'), 1000 * i, 4 * i});
+        const auto posted =
+            qv::fb::selectAll(tra, "select * from contabil_cheque(?, ?)", {9000 + i, interfaz});
+        ASSERT_FALSE(posted.empty());
+        tra.execute("execute procedure contabiliza_pendiente(?)", {posted.front().at(2)});
+        tra.commit();
+    }
+}
+
+int versionOf(const qv::fb::ConnectionParams& params) {
+    qv::fb::Database db;
+    db.connect(params);
+    return qv::schemaVersion(db);
+}
+
+QString balances(const qv::fb::ConnectionParams& company) {
+    qv::fb::Database db;
+    db.connect(company);
+    qv::fb::Transaction tra(db);
+    QStringList out;
+    for (const auto& r : qv::fb::selectAll(tra, "select cuba_cod, saba_ano, saba_mes, "
+                                                "sum(saba_debitos), sum(saba_creditos) from "
+                                                "saldos_banco group by 1, 2, 3 order by 1, 2, 3"))
+        out << r[0].toString() + "/" + r[1].toString() + "/" + r[2].toString() + " " +
+                   r[3].toString() + " " + r[4].toString();
+    return out.join('\n');
+}
+
+TEST(AdminCommand, UpgradesAnInstallationOfTheFirstSchemaKeepingEveryRow) {
+    QTemporaryDir dir, config;
+    const QString app = dir.filePath("app");
+    ASSERT_EQ(admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"},
+                    config.path(), kFirstSchema)
+                  .exitCode,
+              0);
+    storePostedCheques(app, 3);
+    const auto company = companyOf(app);
+    const qv::fb::ConnectionParams general{qv::generalDatabasePath(app), "SYSDBA", ""};
+    ASSERT_EQ(versionOf(company), 1);
+    const auto rowsBefore = qv::tableRowCounts(company);
+    const auto generalBefore = qv::tableRowCounts(general);
+    const QString balancesBefore = balances(company);
+    ASSERT_EQ(rowsBefore.at("CHEQUES"), 3);
+    ASSERT_EQ(rowsBefore.at("COMPROBANTE_ENCABEZADO"), 3);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "upgrade" : "again, on a current installation");
+        const Outcome r = admin({"actualizar", "--directorio", app}, config.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(versionOf(company), qv::programSchemaVersion());
+        EXPECT_EQ(versionOf(general), qv::programSchemaVersion());
+        const auto rowsAfter = qv::tableRowCounts(company);
+        for (const auto& [table, rows] : rowsBefore) {
+            ASSERT_TRUE(rowsAfter.count(table)) << table.toStdString();
+            EXPECT_EQ(rowsAfter.at(table), rows) << table.toStdString();
+        }
+        const auto generalAfter = qv::tableRowCounts(general);
+        for (const auto& [table, rows] : generalBefore)
+            EXPECT_EQ(generalAfter.at(table), rows) << table.toStdString();
+        EXPECT_EQ(balances(company), balancesBefore);
+    }
+    // The clerk works with the clerk's role, which may not change access.
+    const auto clerk = companyOf(app, "AUXILIAR", qv::kClerkRole);
+    EXPECT_EQ(valueIn(clerk, "select count(*) from cheques").toInt(), 3);
+    EXPECT_THROW(execIn(clerk, "update acceso_usuario set acus_si = 'S'"), qv::fb::Error);
+}
+
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            copyTree(entry.filePath(), to + "/" + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
+    }
+}
+
+void writeFile(const QString& path, const QString& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+TEST(AdminCommand, StepsRunInOrderEachInOneTransactionWithTheVersionMark) {
+    QTemporaryDir dir, config;
+    const QString app = dir.filePath("app");
+    const QString sql = dir.filePath("sql");
+    copyTree(QStringLiteral(QUORVAN_SOURCE_SQL), sql);
+    QDir().mkpath(sql + "/upgrade/company");
+    ASSERT_EQ(admin({"crear", "--directorio", app, "--sin-escritura-forzada"}, config.path(),
+                    kFirstSchema)
+                  .exitCode,
+              0);
+    const auto company = companyOf(app);
+    const qv::fb::ConnectionParams general{qv::generalDatabasePath(app), "SYSDBA", ""};
+    // Two steps above every real one, with a gap between them; the second fails halfway.
+    writeFile(sql + "/upgrade/company/901_prueba_tabla.sql",
+              "CREATE TABLE PRUEBA_PASO (N INTEGER);\n");
+    writeFile(sql + "/upgrade/company/903_prueba_columna.sql",
+              "ALTER TABLE CHEQUES ADD CHEQ_PRUEBA INTEGER;\n"
+              "INSERT INTO NO_EXISTE (N) VALUES (1);\n");
+
+    Outcome r = admin({"actualizar", "--directorio", app}, config.path(), sql);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("903_prueba_columna.sql")) << r.err.toStdString();
+    EXPECT_EQ(versionOf(company), 901);
+    EXPECT_FALSE(valueIn(company, "select 1 from rdb$relations where rdb$relation_name = "
+                                  "'PRUEBA_PASO'")
+                     .isNull());
+    EXPECT_TRUE(valueIn(company, "select 1 from rdb$relation_fields where rdb$field_name = "
+                                 "'CHEQ_PRUEBA'")
+                    .isNull());
+
+    writeFile(sql + "/upgrade/company/903_prueba_columna.sql",
+              "ALTER TABLE CHEQUES ADD CHEQ_PRUEBA INTEGER;\n");
+    r = admin({"actualizar", "--directorio", app}, config.path(), sql);
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(versionOf(company), 903);
+    EXPECT_EQ(versionOf(general), 903);
+    EXPECT_FALSE(valueIn(company, "select 1 from rdb$relation_fields where rdb$field_name = "
+                                  "'CHEQ_PRUEBA'")
+                     .isNull());
+
+    // A database newer than the program is left as it is.
+    execIn(company, "update version_esquema set vees_version = 950");
+    r = admin({"actualizar", "--directorio", app}, config.path(), sql);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("más nueva que la de este programa (903)")) << r.err.toStdString();
+    EXPECT_EQ(versionOf(company), 950);
+}
+
+TEST(AdminCommand, BackupIsProvedAndARestoreChecksItsRowsBeforeReplacingAnything) {
+    QTemporaryDir dir, config;
+    const QString app = dir.filePath("app");
+    const QString backups = dir.filePath("respaldos");
+    ASSERT_EQ(
+        admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"}, config.path())
+            .exitCode,
+        0);
+    const auto company = companyOf(app);
+    const int settings =
+        static_cast<int>(valueIn(company, "select count(*) from configuracion").toInt());
+    ASSERT_GT(settings, 0);
+
+    Outcome r = admin({"respaldo", "--directorio", app, "--destino", backups}, config.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const QString name : {"general.fbk", "001.fbk", "conteos.txt"})
+        EXPECT_TRUE(QFile::exists(backups + "/" + name)) << name.toStdString();
+    execIn(company, "delete from configuracion");
+
+    // Counts that do not match the backup: nothing is restored.
+    QFile counts(backups + "/conteos.txt");
+    ASSERT_TRUE(counts.open(QIODevice::ReadOnly));
+    const QString kept = QString::fromUtf8(counts.readAll());
+    counts.close();
+    QString tampered = kept;
+    tampered.replace(QString("001 CONFIGURACION %1").arg(settings),
+                     QString("001 CONFIGURACION %1").arg(settings + 1));
+    ASSERT_NE(tampered, kept);
+    writeFile(backups + "/conteos.txt", tampered);
+    r = admin({"restaurar", "--directorio", app, "--origen", backups}, config.path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("no coincide")) << r.err.toStdString();
+    EXPECT_EQ(valueIn(company, "select count(*) from configuracion").toInt(), 0);
+
+    writeFile(backups + "/conteos.txt", kept);
+    r = admin({"restaurar", "--directorio", app, "--origen", backups}, config.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(valueIn(company, "select count(*) from configuracion").toInt(), settings);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "admin/Installer.h"
 
+#include "admin/Maintenance.h"
+
 #include "platform/Firebird.h"
 #include "platform/ScriptRunner.h"
 #include "shell/LaunchArgs.h"
@@ -122,12 +124,17 @@ void fillDatabases(const InstallationPlan& plan, const QString& location, fb::Da
     const QString companyPath = companyDatabasePath(location, plan.company);
     const QString generalPath = generalDatabasePath(location);
     const QList<UserSpec> users = {plan.administrator, plan.clerk};
+    UserRoles roles;
+    for (const UserSpec& u : users)
+        roles.emplace_back(u.code, u.administrator);
 
     // Built without forced writes (one commit per statement would otherwise write
     // through every time), switched on once complete.
     general.create({generalPath, plan.dbaUser, plan.dbaPassword}, false);
     runScriptFolder(general, plan.sqlRoot + "/general");
     runScriptFile(general, plan.sqlRoot + "/grants.sql");
+    markSchemaVersion(general, plan.sqlRoot);
+    grantUserRoles(general, roles);
     if (!plan.dbaPassword.isEmpty())
         for (const UserSpec& u : users) createUserOnServer(general, u);
     {
@@ -146,6 +153,8 @@ void fillDatabases(const InstallationPlan& plan, const QString& location, fb::Da
     company.create({companyPath, plan.dbaUser, plan.dbaPassword}, false);
     runScriptFolder(company, plan.sqlRoot + "/company");
     runScriptFile(company, plan.sqlRoot + "/grants.sql");
+    markSchemaVersion(company, plan.sqlRoot);
+    grantUserRoles(company, roles);
     if (plan.demo) runScriptFolder(company, plan.sqlRoot + "/demo/company");
     {
         fb::Transaction tra(company);

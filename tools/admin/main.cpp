@@ -1,5 +1,6 @@
 // quorvan-admin: creates installations and demo companies.
 #include "admin/Installer.h"
+#include "admin/Maintenance.h"
 #include "platform/Firebird.h"
 #include "platform/Registry.h"
 
@@ -16,9 +17,14 @@ int main(int argc, char** argv) {
     parser.setApplicationDescription(
         "Administración de Bancos Quorvan.\n"
         "  crear   crea una instalación nueva (directorio de la aplicación, bases de datos,\n"
-        "          compañía, administrador y auxiliar) y la registra como Directorio.");
+        "          compañía, administrador y auxiliar) y la registra como Directorio.\n"
+        "  actualizar  lleva las bases de datos de una instalación a la versión de este\n"
+        "          programa.\n"
+        "  respaldo    respalda con gbak las bases de una instalación en --destino y\n"
+        "          comprueba cada respaldo restaurándolo en una base de prueba.\n"
+        "  restaurar   restaura los respaldos de --origen sobre las bases de la instalación.");
     parser.addHelpOption();
-    parser.addPositionalArgument("orden", "crear");
+    parser.addPositionalArgument("orden", "crear, actualizar, respaldo o restaurar");
     const QCommandLineOption dirOpt("directorio", "Directorio de la aplicación.", "dir");
     const QCommandLineOption locOpt("ubicacion",
                                     "Ubicación de las bases de datos (servidor:/ruta); por "
@@ -39,11 +45,44 @@ int main(int argc, char** argv) {
                                      "Escribe Directorio para todos los usuarios del equipo.");
     const QCommandLineOption scratch("sin-escritura-forzada",
                                      "Bases de prueba: sin escritura forzada a disco.");
+    const QCommandLineOption toOpt("destino", "Carpeta donde quedan los respaldos.", "carpeta");
+    const QCommandLineOption fromOpt("origen", "Carpeta de los respaldos a restaurar.", "carpeta");
     parser.addOptions({dirOpt, locOpt, compOpt, nameOpt, demoOpt, dbaOpt, adminPw, clerkPw, noReg,
-                       machine, scratch});
+                       machine, scratch, toOpt, fromOpt});
     parser.process(app);
 
-    if (parser.positionalArguments() != QStringList{"crear"} || !parser.isSet(dirOpt)) {
+    const QStringList order = parser.positionalArguments();
+    const QString command = order.size() == 1 ? order.front() : QString();
+    if (command == "actualizar" || command == "respaldo" || command == "restaurar") {
+        const QCommandLineOption& folder = command == "restaurar" ? fromOpt : toOpt;
+        if (!parser.isSet(dirOpt) || (command != "actualizar" && !parser.isSet(folder))) {
+            err << "Uso: quorvan-admin actualizar --directorio DIR [--clave-sysdba CLAVE]\n"
+                   "     quorvan-admin respaldo --directorio DIR --destino CARPETA\n"
+                   "     quorvan-admin restaurar --directorio DIR --origen CARPETA\n";
+            return 2;
+        }
+        qv::InstallationAccess access;
+        access.directory = QDir(parser.value(dirOpt)).absolutePath();
+        access.dbaPassword = parser.value(dbaOpt);
+        access.sqlRoot = qv::defaultSqlRoot();
+        const auto report = [&out](const QString& line) { out << line << "\n" << Qt::flush; };
+        try {
+            if (command == "actualizar")
+                qv::upgradeInstallation(access, report);
+            else if (command == "respaldo")
+                qv::backupInstallation(access, QDir(parser.value(folder)).absolutePath(), report);
+            else
+                qv::restoreInstallation(access, QDir(parser.value(folder)).absolutePath(), report);
+        } catch (const qv::InstallationError& e) {
+            err << e.what() << "\n";
+            return 1;
+        } catch (const qv::fb::Error& e) {
+            err << "Error de la base de datos: " << e.text() << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (command != "crear" || !parser.isSet(dirOpt)) {
         err << "Uso: quorvan-admin crear --directorio DIR [--compania 001] [--demo] ...\n";
         return 2;
     }
