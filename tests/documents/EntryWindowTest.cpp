@@ -596,6 +596,7 @@ TEST_F(EntryWindowTest, MoneyFieldsRefuseBadAmountsAndAFailedLevyHoldsTheSave) {
     QTest::keyClicks(gmf, "1000");
     QTest::keyClick(gmf, Qt::Key_Return);
     chooseInterface("CHEQUE A PROVEEDOR CUENTA 01");
+    ctx.answers->answer(true); // saved without a beneficiary
     w->save();
     EXPECT_FALSE(messages().contains(notComputed));
     EXPECT_EQ(printed.size(), 1);
