@@ -59,6 +59,44 @@ QString positionalParameters(const QString& sql, QStringList& names) {
     return out;
 }
 
+// Where the query's own ORDER BY starts (outside parentheses, texts and comments), or -1.
+qsizetype topLevelOrderBy(const QString& sql) {
+    qsizetype found = -1;
+    int depth = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == '\'' || c == '"') {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            i = end < 0 ? n : end + 1;
+        } else if (c == '-' && i + 1 < n && sql.at(i + 1) == '-') {
+            const qsizetype end = sql.indexOf('\n', i);
+            i = end < 0 ? n : end;
+        } else if (c == '/' && i + 1 < n && sql.at(i + 1) == '*') {
+            const qsizetype end = sql.indexOf("*/", i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == '(' || c == ')') {
+            depth += c == '(' ? 1 : -1;
+            ++i;
+        } else if (c.isLetter() || c == '_') {
+            qsizetype j = i;
+            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == '_' || sql.at(j) == '$'))
+                ++j;
+            if (depth == 0 && sql.mid(i, j - i).compare("order", Qt::CaseInsensitive) == 0) {
+                qsizetype k = j;
+                while (k < n && sql.at(k).isSpace()) ++k;
+                if (sql.mid(k, 2).compare("by", Qt::CaseInsensitive) == 0 &&
+                    (k + 2 == n || !sql.at(k + 2).isLetterOrNumber()))
+                    found = i;
+            }
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
 // A value given to a field, as a value of the field's type.
 Value coerce(Value::Kind kind, const Value& v) {
     if (v.isNull() || v.kind() == kind) return v;
@@ -102,8 +140,24 @@ DataSet::~DataSet() {
 
 void DataSet::setCommandText(const QString& sql) {
     sql_ = sql;
-    paramNames_.clear();
-    preparedSql_ = positionalParameters(sql, paramNames_);
+    serverOrder_.clear();
+    serverOrderClause_.clear();
+}
+
+QString DataSet::orderedText() const {
+    if (serverOrderClause_.isEmpty()) return sql_;
+    const qsizetype own = topLevelOrderBy(sql_);
+    // On a line of its own: the text may end in a "--" comment.
+    return (own < 0 ? sql_ : sql_.left(own)).trimmed() + '\n' + serverOrderClause_;
+}
+
+void DataSet::setServerOrder(const QString& fields) {
+    const QStringList names = splitFields(fields);
+    QStringList positions;
+    for (const int i : indexesOf(names)) positions << QString::number(i + 1);
+    serverOrder_ = names;
+    serverOrderClause_ = positions.isEmpty() ? QString() : "order by " + positions.join(", ");
+    if (isActive()) open();
 }
 
 void DataSet::setParam(const QString& name, const Value& value) { params_[name.toUpper()] = value; }
@@ -141,6 +195,8 @@ void DataSet::open(fb::Transaction& tra) {
 void DataSet::openWith(fb::Transaction& tra) {
     if (beforeFetch) beforeFetch();
     try {
+        paramNames_.clear();
+        preparedSql_ = positionalParameters(orderedText(), paramNames_);
         std::vector<Value> params;
         for (const QString& name : paramNames_) {
             const auto it = params_.find(name);
@@ -234,6 +290,7 @@ bool DataSet::fetchPacket() {
         placeInView(static_cast<int>(rows_.size()) - 1);
         ++fetched;
     }
+    if (fetched > 0) emit rowsArrived();
     return fetched > 0;
 }
 
@@ -246,19 +303,26 @@ void DataSet::finishFetch() {
 }
 
 void DataSet::fetchAll() {
-    while (stmt_) {
-        if (beforeFetch) beforeFetch();
-        try {
-            fetchPacket();
-        } catch (...) {
-            if (afterFetch) afterFetch();
-            throw;
-        }
-        if (afterFetch) afterFetch();
+    while (fetchMore()) {
     }
 }
 
+bool DataSet::fetchMore() {
+    if (!stmt_) return false;
+    if (beforeFetch) beforeFetch();
+    bool fetched = false;
+    try {
+        fetched = fetchPacket();
+    } catch (...) {
+        if (afterFetch) afterFetch();
+        throw;
+    }
+    if (afterFetch) afterFetch();
+    return fetched;
+}
+
 void DataSet::close() {
+    ++layout_;
     stmt_.reset();
     ownTra_.reset();
     rows_.clear();
@@ -320,6 +384,12 @@ QString DataSet::displayName(int index) const {
 
 DataSet::Row& DataSet::currentRow() { return rows_[view_.at(cur_)]; }
 const DataSet::Row& DataSet::currentRow() const { return rows_[view_.at(cur_)]; }
+
+const Value& DataSet::valueAt(int position, int index) const {
+    if (position < 0 || position >= recordCount() || index < 0 || index >= fieldCount())
+        return nullValue();
+    return rows_[view_[position]].values[index];
+}
 
 const Value& DataSet::value(int index) const {
     if (cur_ < 0) {
@@ -416,10 +486,12 @@ void DataSet::placeInView(int row) {
     }
     const auto at = std::upper_bound(view_.begin(), view_.end(), row,
                                      [this](int a, int b) { return lessInIndex(a, b); });
+    if (at != view_.end()) ++layout_;
     view_.insert(at, row);
 }
 
 void DataSet::rebuildView(int keepRow) {
+    ++layout_;
     resolveLinks();
     const int oldPosition = cur_;
     view_.clear();
@@ -461,7 +533,8 @@ void DataSet::setState(State s) {
 
 void DataSet::setRecNo(int position) {
     if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
-    while (position >= recordCount() && !allFetched()) fetchAll();
+    while (position >= recordCount() && fetchMore()) {
+    }
     setCurrent(position);
     currentChanged();
 }
@@ -473,16 +546,7 @@ void DataSet::first() {
 
 void DataSet::next() {
     if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
-    if (cur_ + 1 >= recordCount() && !allFetched()) {
-        if (beforeFetch) beforeFetch();
-        try {
-            fetchPacket();
-        } catch (...) {
-            if (afterFetch) afterFetch();
-            throw;
-        }
-        if (afterFetch) afterFetch();
-    }
+    if (cur_ + 1 >= recordCount()) fetchMore();
     bof_ = false;
     if (cur_ + 1 >= recordCount()) {
         eof_ = true;
@@ -518,21 +582,24 @@ bool DataSet::locate(const QString& fields, const std::vector<Value>& values) {
     if (columns.size() != values.size())
         usage(objectName() + ": locate needs one value per field");
     if ((state_ == State::Edit || state_ == State::Insert) && !post()) return false;
-    fetchAll();
     std::vector<Value> wanted;
     for (size_t k = 0; k < columns.size(); ++k)
         wanted.push_back(coerce(fields_[columns[k]].kind, values[k]));
-    for (int p = 0; p < recordCount(); ++p) {
-        const Row& r = rows_[view_[p]];
-        bool same = true;
-        for (size_t k = 0; k < columns.size() && same; ++k)
-            same = compareValues(r.values[columns[k]], wanted[k]) == 0;
-        if (same) {
-            setCurrent(p);
-            currentChanged();
-            return true;
+    // The rows fetched first, then packet after packet only until the record turns up.
+    int p = 0;
+    do {
+        for (; p < recordCount(); ++p) {
+            const Row& r = rows_[view_[p]];
+            bool same = true;
+            for (size_t k = 0; k < columns.size() && same; ++k)
+                same = compareValues(r.values[columns[k]], wanted[k]) == 0;
+            if (same) {
+                setCurrent(p);
+                currentChanged();
+                return true;
+            }
         }
-    }
+    } while (fetchMore());
     return false;
 }
 
@@ -628,8 +695,12 @@ bool DataSet::post() {
     }
     beforeEdit_.clear();
     setState(State::Browse);
-    view_.erase(view_.begin() + cur_);
-    placeInView(row);
+    // Without an index a record stays where it was; with one it moves to its place.
+    if (!indexColumns_.empty() || !visible(r)) {
+        ++layout_;
+        view_.erase(view_.begin() + cur_);
+        placeInView(row);
+    }
     const auto it = std::find(view_.begin(), view_.end(), row);
     setCurrent(it != view_.end() ? static_cast<int>(it - view_.begin()) : cur_);
     currentChanged();
@@ -663,6 +734,7 @@ void DataSet::cancel() {
         Row& r = currentRow();
         discardDetailRowsOf(r);
         r.status = RowStatus::Discarded;
+        ++layout_;
         view_.erase(view_.begin() + cur_);
         // The current position is valid again before anyone hears of the new state.
         setCurrent(cur_);
@@ -714,6 +786,7 @@ bool DataSet::remove() {
         if (r.status == RowStatus::Unmodified) r.original = r.values;
         r.status = RowStatus::Deleted;
     }
+    ++layout_;
     view_.erase(view_.begin() + cur_);
     setCurrent(cur_);
     currentChanged();
@@ -762,19 +835,29 @@ bool DataSet::hasChanges() const {
 }
 
 bool DataSet::applyUpdates(const std::function<void(fb::Transaction&)>& extra) {
+    if (!db_) usage("The dataset " + objectName() + " has no database");
+    fb::Transaction tra(*db_);
+    // The commit is the last step of the sending, so that its refusal is handled as theirs.
+    if (!sendUpdates(tra, [&extra](fb::Transaction& t) {
+            if (extra) extra(t);
+            t.commit();
+        }))
+        return false;
+    updatesCommitted();
+    return true;
+}
+
+bool DataSet::sendUpdates(fb::Transaction& tra, const std::function<void(fb::Transaction&)>& extra) {
     if (!post()) return false;
     for (DataSet* d : details_)
         if (!d->post()) return false;
-    if (!db_) usage("The dataset " + objectName() + " has no database");
-    fb::Transaction tra(*db_);
-    StatementCache cache; // prepared once per text for the whole apply
+    StatementCache cache; // prepared once per text for the whole sending
     DataSet* failed = this;
     try {
         applyDeletes(tra, cache, failed);
         applyWrites(tra, cache, failed);
         failed = this;
         if (extra) extra(tra);
-        tra.commit();
     } catch (const std::exception& e) {
         if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const DataSetError*>(&e)) throw;
         DataSet* handler = failed->onUpdateError ? failed : (onUpdateError ? this : nullptr);
@@ -783,9 +866,10 @@ bool DataSet::applyUpdates(const std::function<void(fb::Transaction&)>& extra) {
         handler->onUpdateError(*failed, e);
         return false;
     }
-    mergeChanges();
     return true;
 }
+
+void DataSet::updatesCommitted() { mergeChanges(); }
 
 QString DataSet::whereKey(const Row& row, std::vector<Value>& params) const {
     if (keyFields_.isEmpty()) usage("The table " + table_ + " has no key to find its rows");

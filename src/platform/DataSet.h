@@ -96,6 +96,9 @@ public:
     std::function<void()> beforeFetch;
     std::function<void()> afterFetch;
     void fetchAll();
+    // One more packet, as a grid asks for it when its rows come near the end of those
+    // fetched; false when every row had arrived already.
+    bool fetchMore();
     bool allFetched() const { return !stmt_; }
 
     // ---- fields
@@ -112,6 +115,8 @@ public:
     std::function<QString(const QString& fieldName)> displayNameLookup;
 
     const Value& value(int index) const;
+    // A field of the visible row at `position`, without moving there (a grid painting it).
+    const Value& valueAt(int position, int index) const;
     // Null, or a text of blanks only: what a required field may not hold.
     bool fieldIsEmpty(int index) const;
     const Value& value(const QString& name) const { return value(checkedIndex(name)); }
@@ -144,6 +149,20 @@ public:
     // A unique index refuses a post that repeats its values. Fetches every row.
     void setIndexFieldNames(const QString& fields, bool unique = false);
     const QStringList& indexFieldNames() const { return indexFields_; }
+    // Orders the rows on the server: the query is opened again with this ORDER BY (fields of
+    // the query, "A;B"; "" for the query's own order) and its first packet fetched. Kept when
+    // the dataset is opened again, until the command text changes.
+    void setServerOrder(const QString& fields);
+    const QStringList& serverOrder() const { return serverOrder_; }
+    // The order the rows are shown in: the local index, else the server's.
+    const QStringList& orderFieldNames() const {
+        return indexFields_.isEmpty() ? serverOrder_ : indexFields_;
+    }
+    // Counts the changes of the visible rows other than rows arriving at their end (another
+    // order, filter or master row, a record posted into its place, cancelled or deleted,
+    // opening and closing): whoever keeps a picture of the rows reads it again when it
+    // moves.
+    quint64 layoutVersion() const { return layout_; }
 
     // ---- editing
     void edit();
@@ -172,6 +191,12 @@ public:
     // back, the rows stay cached and false is returned; without a handler it is thrown.
     bool applyUpdates(const std::function<void(fb::Transaction&)>& extra = {});
     std::function<void(DataSet& dataset, const std::exception& error)> onUpdateError;
+    // The sending of applyUpdates in the caller's transaction `tra`, which stays open: the
+    // caller adds its own work and commits. A refusal is handled as by applyUpdates (and
+    // `tra` rolls back). Once the caller has committed, updatesCommitted() clears the sent
+    // changes from the cache; until then they stay cached.
+    bool sendUpdates(fb::Transaction& tra, const std::function<void(fb::Transaction&)>& extra = {});
+    void updatesCommitted();
     // Discards every cached change.
     void cancelUpdates();
 
@@ -186,6 +211,7 @@ signals:
     void fieldChanged(int index);
     void recordChanged(); // another current record, or its values replaced
     void stateChanged();
+    void rowsArrived(); // a packet was fetched
 
 private:
     enum class RowStatus : unsigned char { Unmodified, Modified, Inserted, Deleted, Discarded };
@@ -205,6 +231,7 @@ private:
     void openWith(fb::Transaction& tra);
     void readMetadata(fb::Transaction& tra);
     bool fetchPacket();
+    QString orderedText() const;
     void finishFetch();
     int checkedIndex(const QString& name) const;
     Row& currentRow();
@@ -268,6 +295,9 @@ private:
     QString filterText_;
     DataFilter filter_;
     QStringList indexFields_;
+    QStringList serverOrder_;
+    QString serverOrderClause_; // "order by 3, 1"
+    quint64 layout_ = 0;
     std::vector<int> indexColumns_;
     bool uniqueIndex_ = false;
 

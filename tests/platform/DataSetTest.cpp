@@ -298,6 +298,39 @@ TEST_F(DataSetTest, OrderLocateAndUniqueIndex) {
     EXPECT_TRUE(ds.post());
 }
 
+TEST_F(DataSetTest, ServerOrderOpensTheQueryAgainInPlaceOfItsOwnOrder) {
+    const struct Case {
+        const char* sql;
+        const char* order;
+        std::vector<int> first; // the first rows, in the order they arrive
+    } cases[] = {
+        {"select n, texto from numeros order by n desc", "TEXTO", {1, 10, 100, 1000}},
+        {"select n, texto from numeros where texto <> 'order by n' order by n", "TEXTO;N",
+         {1, 10, 100, 1000}},
+        {"select n, texto from numeros where n in (select first 3 n from numeros order by n desc)",
+         "TEXTO", {2498, 2499, 2500}},
+        {"select n as numero, texto from numeros -- order by n", "NUMERO", {1, 2, 3, 4}},
+        {"select n, texto from numeros order by texto", "", {1, 10, 100, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        DataSet ds(nullptr, "CNumeros");
+        ds.setDatabase(db);
+        ds.setCommandText(c.sql);
+        ds.open();
+        int packets = 0;
+        ds.beforeFetch = [&packets] { ++packets; };
+        ds.setServerOrder(c.order);
+        EXPECT_EQ(packets, 1); // opened again: one packet, not every row
+        std::vector<int> first;
+        for (ds.first(); !ds.eof() && first.size() < c.first.size(); ds.next())
+            first.push_back(static_cast<int>(ds.value(0).toInt()));
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(ds.orderFieldNames().join(';'), c.order);
+        EXPECT_TRUE(ds.indexFieldNames().isEmpty());
+    }
+}
+
 TEST_F(DataSetTest, PostChecksRequiredFieldsAndKeepsTheRecordForCorrection) {
     DataSet ds(nullptr, "CCuentas");
     ds.setDatabase(db);
