@@ -74,11 +74,11 @@ public:
 
     // What a posting run inside another transaction leaves to do once it is committed.
     struct Contabilizacion {
-        int idc = 0;                 // the posting record, 0 when none was built
-        bool revisar = false;        // the posting asks for review
-        bool comprobante = false;    // the voucher was built along with the posting record
-        QString errores;             // the complaints to show, empty when none
-        std::exception_ptr rechazo;  // the server's refusal; nothing of the posting remains
+        int idc = 0;                // the posting record, 0 when none was built
+        bool revisar = false;       // the posting asks for review
+        bool comprobante = false;   // the voucher was built along with the posting record
+        QString errores;            // the complaints to show, empty when none
+        std::exception_ptr rechazo; // the server's refusal; nothing of the posting remains
     };
 
     // The server's part of posting stored document `iddoc`, in the caller's transaction

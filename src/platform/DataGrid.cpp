@@ -119,7 +119,7 @@ private:
 
 // ------------------------------------------------------------------------------ GridRow
 
-const Value& GridRow::value(const QString& field) const {
+Value GridRow::value(const QString& field) const {
     return ds_.valueAt(position_, ds_.fieldIndex(field));
 }
 
@@ -479,6 +479,12 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
                                          : at;
             setCurrentIndex(next);
         }
+        return;
+    }
+    // Ctrl+End goes to the last record of the list, not of the rows fetched so far.
+    if (state() != EditingState && event->key() == Qt::Key_End &&
+        (event->modifiers() & Qt::ControlModifier) && dataSet() && dataSet()->isActive()) {
+        dataSet()->last();
         return;
     }
     const QString text = event->text();

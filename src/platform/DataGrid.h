@@ -74,13 +74,13 @@ struct RowColors {
 // One row as the painting rule sees it.
 class GridRow {
 public:
-    GridRow(const DataSet& dataSet, int position) : ds_(dataSet), position_(position) {}
-    const Value& value(const QString& field) const;
-    int position() const { return position_; }
+  GridRow(const DataSet& dataSet, int position) : ds_(dataSet), position_(position) {}
+  Value value(const QString& field) const;
+  int position() const { return position_; }
 
 private:
-    const DataSet& ds_;
-    int position_;
+  const DataSet& ds_;
+  int position_;
 };
 
 using RowPainter = std::function<RowColors(const GridRow& row)>;

@@ -116,7 +116,7 @@ public:
 
     const Value& value(int index) const;
     // A field of the visible row at `position`, without moving there (a grid painting it).
-    const Value& valueAt(int position, int index) const;
+    Value valueAt(int position, int index) const;
     // Null, or a text of blanks only: what a required field may not hold.
     bool fieldIsEmpty(int index) const;
     const Value& value(const QString& name) const { return value(checkedIndex(name)); }
@@ -213,11 +213,19 @@ signals:
     void stateChanged();
     void rowsArrived(); // a packet was fetched
 
-private:
+  private:
     enum class RowStatus : unsigned char { Unmodified, Modified, Inserted, Deleted, Discarded };
-    struct Row {
+    // A row's values read out of its packet, or its own when it was inserted or changed.
+    struct Values {
         std::vector<Value> values;
         std::vector<Value> original; // values as read, kept once the row is modified or deleted
+    };
+    // A row as it arrived rests packed in the buffer of its packet; its values are read out
+    // while it is the current record and become its own when it changes.
+    struct Row {
+        mutable std::unique_ptr<Values> own;
+        int packet = -1; // -1: the values are its own only
+        quint32 offset = 0;
         RowStatus status = RowStatus::Unmodified;
     };
 
@@ -236,6 +244,15 @@ private:
     int checkedIndex(const QString& name) const;
     Row& currentRow();
     const Row& currentRow() const;
+    // The values of a row, read out of its packet when they rest there.
+    std::vector<Value>& valuesOf(const Row& row) const;
+    std::vector<Value>& originalOf(const Row& row) const { return valuesOwn(row).original; }
+    Values& valuesOwn(const Row& row) const;
+    // One value of a row, without reading the row out of its packet.
+    Value cell(const Row& row, int index) const;
+    // Values that now differ from those in the packet: they stay the row's own.
+    std::vector<Value>& changeValues(Row& row);
+    void releaseRead();
     bool isLive(const Row& row) const;
     bool belongsToMaster(const Row& row) const;
     bool visible(const Row& row) const;
@@ -284,6 +301,8 @@ private:
     std::vector<FieldDef> fields_;
     mutable std::vector<QString> lookedUpNames_;
     std::vector<Row> rows_;
+    std::vector<std::vector<char>> packets_; // the packed rows, one buffer per packet
+    int readOut_ = -1;                       // the row whose values were read out last
     std::vector<int> view_;
     int cur_ = -1;
     bool eof_ = true;

@@ -2,15 +2,7 @@
 
 #include "platform/DataFilter.h"
 
-
 namespace qv {
-
-namespace {
-const Value& noValue() {
-    static const Value none;
-    return none;
-}
-} // namespace
 
 DataSetRows::DataSetRows(DataSet* dataSet, QObject* parent) : QObject(parent), ds_(dataSet) {
     connect(ds_, &DataSet::recordChanged, this, &DataSetRows::onRecordChanged);
@@ -21,8 +13,8 @@ DataSetRows::DataSetRows(DataSet* dataSet, QObject* parent) : QObject(parent), d
     count_ = ds_->isActive() ? ds_->recordCount() : 0;
 }
 
-const Value& DataSetRows::value(int position, int field) const {
-    if (!ds_ || position < 0 || position >= count_) return noValue();
+Value DataSetRows::value(int position, int field) const {
+    if (!ds_ || position < 0 || position >= count_) return {};
     return ds_->valueAt(position, field);
 }
 
@@ -66,7 +58,7 @@ LookupList::LookupList(DataSet* list, const QString& keyField, const QString& sh
     connect(&rows_, &DataSetRows::rowChanged, this, &LookupList::changed);
 }
 
-const Value& LookupList::key(int row) const {
+Value LookupList::key(int row) const {
     return rows_.value(row, list()->fieldIndex(keyField_));
 }
 

@@ -22,24 +22,24 @@ public:
     DataSet* dataSet() const { return ds_; }
     int count() const { return count_; }
     // Null when the dataset has no such field or row.
-    const Value& value(int position, int field) const;
+    Value value(int position, int field) const;
     // Catches up with the dataset (after fetching a packet, for instance).
     void reload();
 
 signals:
-    void reset();                                 // the rows were read again
-    void aboutToAppend(int first, int last);      // rows arrive at the end...
-    void appended();                              // ...and are there
-    void rowChanged(int row);                     // a value of this row changed
-    void currentMoved(int row);                   // the dataset moved to another row
+  void reset();                            // the rows were read again
+  void aboutToAppend(int first, int last); // rows arrive at the end...
+  void appended();                         // ...and are there
+  void rowChanged(int row);                // a value of this row changed
+  void currentMoved(int row);              // the dataset moved to another row
 
 private:
-    void onRecordChanged();
-    void onFieldChanged(int index);
+  void onRecordChanged();
+  void onFieldChanged(int index);
 
-    QPointer<DataSet> ds_;
-    int count_ = 0;
-    quint64 layout_ = 0;
+  QPointer<DataSet> ds_;
+  int count_ = 0;
+  quint64 layout_ = 0;
 };
 
 // The rows of a list dataset as a lookup offers them: the key of each row and the texts of
@@ -54,7 +54,7 @@ public:
     const QString& keyField() const { return keyField_; }
     const QStringList& shownFields() const { return shown_; }
     int count() const { return rows_.count(); }
-    const Value& key(int row) const;
+    Value key(int row) const;
     QString shown(int row, int shownIndex = 0) const;
     // Row whose key equals `key`, -1 when none.
     int find(const Value& key) const;

@@ -134,7 +134,7 @@ private:
 // stays. Rolls back to the savepoint when it goes out of scope neither released nor rolled
 // back; the destructor never throws.
 class Savepoint {
-public:
+  public:
     Savepoint(Transaction& tra, const QString& name);
     ~Savepoint();
     Savepoint(const Savepoint&) = delete;
@@ -145,7 +145,7 @@ public:
     // Undoes the work done since the savepoint; the transaction stays active.
     void rollback();
 
-private:
+  private:
     Transaction& tra_;
     QString name_;
     bool open_ = true;

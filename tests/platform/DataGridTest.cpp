@@ -110,7 +110,7 @@ TEST_F(DataGridTest, TitlesSortByOneOrSeveralColumns) {
 // 2,500 movements over three accounts, their names unique and in another order than their
 // identifiers.
 class LongGridTest : public DataGridTest {
-protected:
+  protected:
     void SetUp() override {
         DataGridTest::SetUp();
         runScript(db, R"(
@@ -123,7 +123,8 @@ protected:
               end
             end^
             set term ; ^
-        )", "long");
+        )",
+                  "long");
         build();
         movs->beforeFetch = [this] { ++packets; };
         movs->open();
@@ -157,6 +158,11 @@ protected:
 TEST_F(LongGridTest, ScrollingToTheEndFetchesOnePacketAtATime) {
     EXPECT_EQ(grid.dataModel()->rowCount(), 1000);
     QScrollBar* bar = grid.verticalScrollBar();
+    // Down to the bottom once: one packet more, not the rest.
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(packets, 2);
+    EXPECT_EQ(grid.dataModel()->rowCount(), 2000);
     for (int moves = 0; moves < 10 && !movs->allFetched(); ++moves) {
         bar->setValue(bar->maximum());
         QApplication::processEvents();
@@ -172,12 +178,23 @@ TEST_F(LongGridTest, ScrollingToTheEndFetchesOnePacketAtATime) {
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
+TEST_F(LongGridTest, CtrlEndGoesToTheLastRecordOfTheList) {
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(movs->value("ID").toInt(), 2500);
+    EXPECT_EQ(grid.currentIndex().row(), 2499);
+    EXPECT_EQ(grid.dataModel()->rowCount(), 2500);
+}
+
 TEST_F(LongGridTest, TitlesOrderALongListOnTheServerOnTheSameRow) {
     // The clerk goes down to the 1,500th movement, beyond the first packet.
     grid.setFocus();
     grid.setCurrentIndex(grid.model()->index(0, 0));
-    while (grid.currentIndex().row() < 1499) QTest::keyClick(&grid, Qt::Key_PageDown);
-    while (grid.currentIndex().row() > 1499) QTest::keyClick(&grid, Qt::Key_Up);
+    while (grid.currentIndex().row() < 1499)
+        QTest::keyClick(&grid, Qt::Key_PageDown);
+    while (grid.currentIndex().row() > 1499)
+        QTest::keyClick(&grid, Qt::Key_Up);
     ASSERT_EQ(movs->value("ID").toInt(), 1500);
     packets = 0;
     clickTitle(2, Qt::NoModifier);
