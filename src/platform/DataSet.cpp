@@ -395,10 +395,11 @@ bool DataSet::fetchPacket() {
     std::vector<char> packed;
     const int packet = static_cast<int>(packets_.size());
     while (fetched < packetRecords) {
-        if (!stmt_->fetch()) {
+        if (!ahead_ && !stmt_->fetch()) {
             finishFetch();
             break;
         }
+        ahead_ = false;
         Row row;
         row.packet = packet;
         row.offset = static_cast<quint32>(packed.size());
@@ -406,6 +407,14 @@ bool DataSet::fetchPacket() {
             pack(packed, v);
         rows_.push_back(std::move(row));
         ++fetched;
+    }
+    // One row more tells whether any are left, so that a packet that ends the rows is the
+    // last one asked for.
+    if (stmt_) {
+        if (stmt_->fetch())
+            ahead_ = true;
+        else
+            finishFetch();
     }
     packed.shrink_to_fit();
     packets_.push_back(std::move(packed));
@@ -445,6 +454,7 @@ bool DataSet::fetchMore() {
 void DataSet::close() {
     ++layout_;
     stmt_.reset();
+    ahead_ = false;
     ownTra_.reset();
     rows_.clear();
     packets_.clear();

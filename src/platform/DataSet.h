@@ -294,6 +294,7 @@ signals:
 
     std::unique_ptr<fb::Transaction> ownTra_;
     std::unique_ptr<fb::Statement> stmt_;
+    bool ahead_ = false; // the statement holds a row fetched to learn that rows are left
     bool tableGiven_ = false;
     bool keyGiven_ = false;
     std::map<QString, Override> overrides_; // by upper-case field name

@@ -97,6 +97,14 @@ TEST_F(DataSetTest, RowsArriveInPacketsWithTheWaitHooksAroundEach) {
     EXPECT_TRUE(ds.allFetched());
     EXPECT_EQ(events, (QStringList{"before 0", "after 1000", "before 1000", "after 2000",
                                    "before 2000", "after 2500"}));
+
+    // A packet that ends the rows is known to be the last.
+    ds.setCommandText("select first 2000 n, texto from numeros order by n");
+    ds.open();
+    EXPECT_FALSE(ds.allFetched());
+    ds.fetchMore();
+    EXPECT_TRUE(ds.allFetched());
+    EXPECT_EQ(ds.recordCount(), 2000);
 }
 
 TEST_F(DataSetTest, NamedParametersFieldsAndDisplayNames) {
