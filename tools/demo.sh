@@ -13,4 +13,5 @@ else
   mkdir -p "${XDG_CONFIG_HOME:-$HOME/.config}/KVT"
   printf '[General]\nDirectorio=%s\n' "$demo" > "${XDG_CONFIG_HOME:-$HOME/.config}/KVT/Quorvan.ini"
 fi
-exec build/bin/quorvan-lanzador AUXILIAR 001 --clave demo
+# The demo workstation is Colombian: amounts in the workstation's currency format read "$".
+exec env LANG=es_CO.UTF-8 LC_ALL=es_CO.UTF-8 build/bin/quorvan-lanzador AUXILIAR 001 --clave demo

@@ -22,14 +22,30 @@
 --   levy lines      credit the bank line's account and debit the levy account
 --                   with the levy G (cheque, withdrawal, debit note,
 --                   transfer); source INBA_GMF: B CUBA_CTAGMF, K INBA_CTAGMF
---   additional      per INTERFAZ_BANCOS_CTAS row: INBC_VALOR, or INBC_PORC per
---                   cent of A rounded to whole units (halves to even) when the
---                   value is 0; debit when INBC_DB = 'S', credit otherwise
+--   additional      per INTERFAZ_BANCOS_CTAS row: INBC_VALOR, or, when the
+--                   value is 0, a retention of INBC_PORC per cent of a base:
+--                   A itself (INBC_BASE 'MONTO'), or the gross amount of which
+--                   A is the net after the retention (INBC_BASE 'BRUTO': the
+--                   retention is A x P / (100 - P), the base A plus it);
+--                   debit when INBC_DB = 'S', credit otherwise. A retention
+--                   whose base lies below the CUEN_BASEMIN of its account, or
+--                   of any account of the interface retained at the same
+--                   percentage (the two sides of a retention), is not written.
 --
--- Source N makes no line. A line of amount 0 is not written. Lines carry the
--- document's third party (the bank's when the document has none) where the
--- account asks for one, and the project and centre of the document's prefix
--- where the account asks for a centre. Date YYYYMMDD, concept and reference
+-- Retentions are rounded to whole units, halves to the even unit, here and in
+-- the posting review alike.
+--
+-- Source N makes no line; an interface of a kind that carries a levy (and a
+-- debit note's tax) cannot give N to the levy or tax account (the trigger
+-- INTERFAZ_BANCOS_FUENTES), so both sides of them are always posted. A line
+-- of amount 0 is not written. Where the account asks for a third party, the
+-- bank lines carry the bank's NIT; the destination line of a transfer the
+-- destination bank's; the other lines the document's own third party
+-- (cheques, withdrawals and returned cheques), which is never replaced by the
+-- bank's: without one it is complaint 7. Deposits, debit and credit notes and
+-- transfers name no third party of their own: the bank is theirs. Lines carry
+-- the project and centre of the document's prefix where the account asks for
+-- a centre. Date YYYYMMDD, concept and reference
 -- (the number) from the document; the tax and levy lines' concepts start with
 -- "I.V.A. " and "G.M.F. ".
 --
@@ -42,7 +58,8 @@
 --   8 the account asks for a centre and the prefix has none
 --   9 debits and credits differ
 -- Any complaint asks for review (VER = 'S') whatever the interface says.
--- Codes 1 to 4 build nothing and return posting record 0.
+-- Codes 1 to 4 build nothing and return posting record 0. A document dated
+-- before the lock date is refused (VALIDE_BLOQUEO) and nothing is written.
 
 SET TERM ^ ;
 
@@ -251,6 +268,9 @@ DECLARE VARIABLE B_IVA VARCHAR(20);
 DECLARE VARIABLE B_GMF VARCHAR(20);
 DECLARE VARIABLE NIT_BANCO VARCHAR(20);
 DECLARE VARIABLE NIT VARCHAR(20);
+DECLARE VARIABLE NIT_BASE VARCHAR(20);
+DECLARE VARIABLE BASE_TIPO VARCHAR(20);
+DECLARE VARIABLE MINIMO DECIMAL(15,2);
 DECLARE VARIABLE PROY VARCHAR(4);
 DECLARE VARIABLE CENTRO VARCHAR(4);
 DECLARE VARIABLE TIPOREF VARCHAR(2);
@@ -287,6 +307,8 @@ BEGIN
     FROM DOCUMENTO_BANCO(:TIPO, :IDDOC)
     INTO :CUENTA, :PREFIJO, :NUMERO, :FECHA, :CONCEPTO, :ANULADO, :MONTO, :IVA, :GMF, :NIT_DOC,
          :DESTINO, :CARTERA, :CAJA;
+  IF (CUENTA IS NOT NULL) THEN
+    EXECUTE PROCEDURE VALIDE_BLOQUEO(FECHA_CONTABLE(:FECHA));
   IF (CUENTA IS NULL) THEN
     EXECUTE PROCEDURE REGISTRE_ERROR_CONTABLE(:TIPO, :IDDOC, 1,
       'No existe el documento ' || :IDDOC || ' de tipo ' || COALESCE(:NOMBRE_TIPO, :TIPO) || '.');
@@ -318,7 +340,9 @@ BEGIN
       NIT_BANCO = TRIM(NIT_BANCO);
       IF (POSITION('-' IN NIT_BANCO) > 0) THEN
         NIT_BANCO = LEFT(NIT_BANCO, POSITION('-' IN NIT_BANCO) - 1);
-      NIT = COALESCE(NIT_DOC, NULLIF(NIT_BANCO, ''));
+      NIT_BANCO = NULLIF(NIT_BANCO, '');
+      NIT = IIF(TIPO IN (72, 73, 77), NIT_DOC, NIT_BANCO);
+      NIT_BASE = NIT;
       SELECT FIRST 1 PRBA_PROY, PRBA_CENTRO FROM PREFIJOS_BANCOS
        WHERE TIDO_COD = :TIPO AND PRBA_PREF = :PREFIJO
        ORDER BY IIF(CUBA_COD = :CUENTA, 0, 1)
@@ -389,9 +413,15 @@ BEGIN
                          'la caja ' || CAJA || ' no tiene cuenta contable.');
         END
         ELSE IF (TIPO = 76) THEN
-          SELECT CUBA_CTACONTA, 'la cuenta bancaria destino ' || CUBA_CODCTA || ' no tiene cuenta contable.'
-            FROM CUENTAS_BANCO WHERE CUBA_COD = :DESTINO
-            INTO :CTA_BASE, :MOT_BASE;
+        BEGIN
+          SELECT C.CUBA_CTACONTA,
+                 'la cuenta bancaria destino ' || C.CUBA_CODCTA || ' no tiene cuenta contable.',
+                 NULLIF(TRIM(IIF(POSITION('-' IN B.BANC_NIT) > 0,
+                                 LEFT(B.BANC_NIT, POSITION('-' IN B.BANC_NIT) - 1), B.BANC_NIT)), '')
+            FROM CUENTAS_BANCO C LEFT JOIN BANCOS B ON B.BANC_COD = C.BANC_COD
+           WHERE C.CUBA_COD = :DESTINO
+            INTO :CTA_BASE, :MOT_BASE, :NIT_BASE;
+        END
         ELSE IF (TIPO IN (74, 75)) THEN
           MOT_BASE = 'la fuente C no se aplica a ' || NOMBRE_TIPO ||
                      ': la interfaz debe indicar una cuenta constante.';
@@ -402,7 +432,7 @@ BEGIN
       VALOR = MONTO + IVA;
       EXECUTE PROCEDURE CONTABILIZACION_LINEA(:IDC, :TIPO, :IDDOC, 'banco', :CTA_BANCO, :MOT_BANCO,
         IIF(:SIGNO > 0, :VALOR, 0), IIF(:SIGNO < 0, :VALOR, 0),
-        :CONCEPTO, :REF, :NIT, :PROY, :CENTRO, NULL, NULL);
+        :CONCEPTO, :REF, :NIT_BANCO, :PROY, :CENTRO, NULL, NULL);
 
       IF (TIPO = 71 AND F_BASE <> 'N') THEN
       BEGIN
@@ -435,25 +465,41 @@ BEGIN
       ELSE IF (TIPO <> 71) THEN
         EXECUTE PROCEDURE CONTABILIZACION_LINEA(:IDC, :TIPO, :IDDOC, 'contrapartida', :CTA_BASE,
           :MOT_BASE, IIF(:SIGNO < 0, :MONTO, 0), IIF(:SIGNO > 0, :MONTO, 0),
-          :CONCEPTO, :REF, :NIT, :PROY, :CENTRO, NULL, NULL);
+          :CONCEPTO, :REF, :NIT_BASE, :PROY, :CENTRO, NULL, NULL);
 
       EXECUTE PROCEDURE CONTABILIZACION_LINEA(:IDC, :TIPO, :IDDOC, 'IVA', :CTA_IVA, :MOT_IVA,
         :IVA, 0, LEFT('I.V.A. ' || :CONCEPTO, 60), :REF, :NIT, :PROY, :CENTRO, NULL, NULL);
       EXECUTE PROCEDURE CONTABILIZACION_LINEA(:IDC, :TIPO, :IDDOC, 'banco', :CTA_BANCO, :MOT_BANCO,
-        0, :GMF, LEFT('G.M.F. ' || :CONCEPTO, 60), :REF, :NIT, :PROY, :CENTRO, NULL, NULL);
+        0, :GMF, LEFT('G.M.F. ' || :CONCEPTO, 60), :REF, :NIT_BANCO, :PROY, :CENTRO, NULL, NULL);
       EXECUTE PROCEDURE CONTABILIZACION_LINEA(:IDC, :TIPO, :IDDOC, 'GMF', :CTA_GMF, :MOT_GMF,
         :GMF, 0, LEFT('G.M.F. ' || :CONCEPTO, 60), :REF, :NIT, :PROY, :CENTRO, NULL, NULL);
 
-      FOR SELECT INBC_ITEM, INBC_CUENTA, COALESCE(INBC_VALOR, 0), COALESCE(INBC_PORC, 0), INBC_DB
+      FOR SELECT INBC_ITEM, INBC_CUENTA, COALESCE(INBC_VALOR, 0), COALESCE(INBC_PORC, 0), INBC_DB,
+                 UPPER(TRIM(COALESCE(INBC_BASE, 'MONTO')))
             FROM INTERFAZ_BANCOS_CTAS WHERE INBA_ID = :IDINTER
            ORDER BY INBC_ITEM
-            INTO :ITEM, :CTA_BASE, :VALOR, :PORC, :ADICIONAL_DB
+            INTO :ITEM, :CTA_BASE, :VALOR, :PORC, :ADICIONAL_DB, :BASE_TIPO
       DO
       BEGIN
         IF (VALOR = 0) THEN
         BEGIN
-          VALOR = REDONDEO_PAR(CAST(MONTO * 100 AS BIGINT) * CAST(PORC * 100 AS BIGINT), 1000000);
-          BASE = MONTO;
+          IF (BASE_TIPO = 'BRUTO' AND PORC < 100) THEN
+          BEGIN
+            VALOR = REDONDEO_PAR(CAST(MONTO * 100 AS BIGINT) * CAST(PORC * 100 AS BIGINT),
+                                 CAST((100 - PORC) * 100 AS BIGINT) * 100);
+            BASE = MONTO + VALOR;
+          END
+          ELSE
+          BEGIN
+            VALOR = REDONDEO_PAR(CAST(MONTO * 100 AS BIGINT) * CAST(PORC * 100 AS BIGINT), 1000000);
+            BASE = MONTO;
+          END
+          SELECT MAX(C.CUEN_BASEMIN) FROM INTERFAZ_BANCOS_CTAS X
+            JOIN CUENTAS C ON C.CUEN_COD = X.INBC_CUENTA
+           WHERE X.INBA_ID = :IDINTER AND COALESCE(X.INBC_VALOR, 0) = 0 AND X.INBC_PORC = :PORC
+            INTO :MINIMO;
+          IF (BASE < COALESCE(MINIMO, 0)) THEN
+            VALOR = 0;
         END
         ELSE
         BEGIN
@@ -547,11 +593,47 @@ BEGIN
   SUSPEND;
 END^
 
+-- Refuses a voucher line that the ledger cannot take: an account that takes no
+-- movements, a third party or a centre missing where the account asks for one,
+-- a negative amount. The message names the line ITEM. Whatever writes voucher
+-- lines checks each of them here before writing anything.
+CREATE OR ALTER PROCEDURE VALIDE_LINEA_CONTABLE (
+  ITEM INTEGER, CUENTA VARCHAR(20), NIT VARCHAR(20), PROY VARCHAR(4), CENTRO VARCHAR(4),
+  DEBITO DECIMAL(15,2), CREDITO DECIMAL(15,2))
+AS
+DECLARE VARIABLE VALIDA INTEGER;
+DECLARE VARIABLE PIDE_TERCERO CHAR(1);
+DECLARE VARIABLE PIDE_CENTRO CHAR(1);
+DECLARE VARIABLE LINEA VARCHAR(60);
+BEGIN
+  LINEA = 'Línea ' || ITEM || ', cuenta ' || COALESCE(TRIM(CUENTA), '') || ': ';
+  SELECT ERROR FROM VALIDE_CUENTA_C(:CUENTA) INTO :VALIDA;
+  IF (VALIDA <> 0) THEN
+    EXCEPTION E_GENERAL LINEA ||
+      CASE VALIDA
+        WHEN 1 THEN 'La cuenta especificada no existe.'
+        WHEN 2 THEN 'El código de cuenta está incompleto o demasiado largo.'
+        WHEN 3 THEN 'La cuenta es de nivel inferior al mínimo afectable.'
+        WHEN 4 THEN 'La cuenta indicada tiene auxiliares definidos.'
+        ELSE 'La cuenta no puede recibir movimientos.'
+      END;
+  SELECT CUEN_TERCERO, CUEN_CENTRO FROM CUENTAS WHERE CUEN_COD = :CUENTA
+    INTO :PIDE_TERCERO, :PIDE_CENTRO;
+  IF (PIDE_TERCERO = 'S' AND NULLIF(TRIM(NIT), '') IS NULL) THEN
+    EXCEPTION E_GENERAL LINEA || 'la cuenta exige un tercero y la línea no lo tiene.';
+  IF (PIDE_CENTRO = 'S' AND (NULLIF(TRIM(PROY), '') IS NULL OR NULLIF(TRIM(CENTRO), '') IS NULL)) THEN
+    EXCEPTION E_GENERAL LINEA || 'la cuenta exige un centro de costo y la línea no lo tiene.';
+  IF (COALESCE(DEBITO, 0) < 0 OR COALESCE(CREDITO, 0) < 0) THEN
+    EXCEPTION E_GENERAL LINEA || 'el débito y el crédito no pueden ser negativos.';
+END^
+
 -- Builds the accounting voucher of a document from its posting record
 -- IDCNT, replacing the document's earlier voucher: the voucher keeps the
 -- number the record already names when it is free, otherwise it takes the
--- next number of the accounting prefix. Refuses a record without lines, an
--- account outside the chart, an annulled document, and a record whose
+-- next number of the accounting prefix. Refuses, writing nothing, a record
+-- dated before the lock date (as the trigger of the vouchers refuses to
+-- replace a voucher of a closed period), a record without lines, a line that
+-- VALIDE_LINEA_CONTABLE refuses, an annulled document, and a record whose
 -- debits and credits differ unless unbalanced vouchers are allowed.
 CREATE OR ALTER PROCEDURE CONTABILIZA_PENDIENTE (IDCNT INTEGER)
 AS
@@ -571,8 +653,14 @@ DECLARE VARIABLE LINEAS INTEGER;
 DECLARE VARIABLE DEBITOS DECIMAL(18,2);
 DECLARE VARIABLE CREDITOS DECIMAL(18,2);
 DECLARE VARIABLE PERMITIR VARCHAR(250);
-DECLARE VARIABLE FALTANTE VARCHAR(20);
 DECLARE VARIABLE CONSEC INTEGER;
+DECLARE VARIABLE ITEM INTEGER;
+DECLARE VARIABLE L_CUENTA VARCHAR(20);
+DECLARE VARIABLE L_NIT VARCHAR(20);
+DECLARE VARIABLE L_PROY VARCHAR(4);
+DECLARE VARIABLE L_CENTRO VARCHAR(4);
+DECLARE VARIABLE L_DEBITO DECIMAL(15,2);
+DECLARE VARIABLE L_CREDITO DECIMAL(15,2);
 BEGIN
   SELECT CAST(CNTB_TIPOREF AS INTEGER), CNTB_IDREF, CNTB_FECHA, CNTB_TIPOCOMP, CNTB_PREFCNT,
          NULLIF(TRIM(CNTB_NUMERO), ''), CNTB_REF, CNTB_CONCEPTO
@@ -580,6 +668,7 @@ BEGIN
     INTO :TIPO, :IDDOC, :FECHA, :TICO, :PRCO, :NUMERO, :REF, :CONCEPTO;
   IF (ROW_COUNT = 0) THEN
     EXCEPTION E_GENERAL 'No existe la contabilización ' || IDCNT || '.';
+  EXECUTE PROCEDURE VALIDE_BLOQUEO(:FECHA);
 
   SELECT CUENTA, ANULADO, PREFIJO, NUMERO FROM DOCUMENTO_BANCO(:TIPO, :IDDOC)
     INTO :CUENTA, :ANULADO, :PREFIJO, :NUMDOC;
@@ -605,12 +694,13 @@ BEGIN
       EXCEPTION E_GENERAL 'No puede grabar un comprobante descuadrado: débitos ' || DEBITOS ||
         ', créditos ' || CREDITOS || '.';
   END
-  SELECT FIRST 1 D.CNDE_CUENTA FROM CONTABILIZACION_DET D
-   WHERE D.CNTB_ID = :IDCNT
-     AND NOT EXISTS (SELECT 1 FROM CUENTAS C WHERE C.CUEN_COD = D.CNDE_CUENTA)
-    INTO :FALTANTE;
-  IF (ROW_COUNT > 0) THEN
-    EXCEPTION E_GENERAL 'La cuenta ' || FALTANTE || ' no existe en el plan de cuentas.';
+  FOR SELECT CNDE_ITEM, CNDE_CUENTA, CNDE_TERC, CNDE_PROY, CNDE_CENTRO, CNDE_DEBITOS,
+             CNDE_CREDITOS
+        FROM CONTABILIZACION_DET WHERE CNTB_ID = :IDCNT ORDER BY CNDE_ITEM
+        INTO :ITEM, :L_CUENTA, :L_NIT, :L_PROY, :L_CENTRO, :L_DEBITO, :L_CREDITO
+  DO
+    EXECUTE PROCEDURE VALIDE_LINEA_CONTABLE(:ITEM, :L_CUENTA, :L_NIT, :L_PROY, :L_CENTRO,
+                                           :L_DEBITO, :L_CREDITO);
 
   DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = :TIPO AND ENCO_IDREF = :IDDOC;
   IF (NUMERO IS NULL OR EXISTS (SELECT 1 FROM COMPROBANTE_ENCABEZADO

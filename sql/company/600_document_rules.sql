@@ -12,8 +12,10 @@ SET TERM ^ ;
 
 -- Moves a prefix's counter to the number after a stored one, when that is higher.
 -- Numbers that are not plain digits, or whose successor no longer fits the six digits
--- of the counter, leave it as it is. Returned cheques numbered by the suite-wide
--- prefixes move PREFIJOS instead when the account has no prefix row of its own. When
+-- of the counter, leave it as it is. Returned cheques also move the suite-wide
+-- counter of PREFIJOS when they are numbered for the whole company (the setting
+-- "CONSECUTIVOS POR CUENTA" of BANCOS, DEVOLUCIONES is not 'SI'), or when the
+-- account has no prefix row of its own. When
 -- another clerk's document moved the same counter at the same time, the move waits for
 -- it and is made again on the counter it left.
 CREATE OR ALTER PROCEDURE AVANCE_PREFIJO (
@@ -23,9 +25,15 @@ DECLARE VARIABLE SIGUIENTE BIGINT;
 DECLARE VARIABLE TEXTO VARCHAR(20);
 DECLARE VARIABLE HECHO SMALLINT = 0;
 DECLARE VARIABLE INTENTOS INTEGER = 0;
+DECLARE VARIABLE POR_EMPRESA SMALLINT = 0;
 BEGIN
   IF (NUMERO IS NULL OR NOT (NUMERO SIMILAR TO '[0-9]+') OR CHAR_LENGTH(NUMERO) > 18) THEN
     EXIT;
+  IF (TIDO_COD = 77 AND NOT EXISTS (
+        SELECT 1 FROM configuracion
+         WHERE conf_modulo = 'BANCOS' AND conf_categoria = 'DEVOLUCIONES'
+           AND conf_propiedad = 'CONSECUTIVOS POR CUENTA' AND TRIM(conf_valor) = 'SI')) THEN
+    POR_EMPRESA = 1;
   SIGUIENTE = CAST(NUMERO AS BIGINT) + 1;
   TEXTO = CAST(SIGUIENTE AS VARCHAR(20));
   IF (CHAR_LENGTH(TEXTO) > 6) THEN
@@ -37,9 +45,9 @@ BEGIN
        SET PRBA_NUMERO = :TEXTO
      WHERE TIDO_COD = :TIDO_COD AND CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
        AND (NOT (PRBA_NUMERO SIMILAR TO '[0-9]+') OR CAST(PRBA_NUMERO AS BIGINT) < :SIGUIENTE);
-    IF (ROW_COUNT = 0 AND TIDO_COD = 77 AND NOT EXISTS (
+    IF (TIDO_COD = 77 AND (POR_EMPRESA = 1 OR NOT EXISTS (
           SELECT 1 FROM PREFIJOS_BANCOS
-           WHERE TIDO_COD = 77 AND CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO)) THEN
+           WHERE TIDO_COD = 77 AND CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO))) THEN
       UPDATE PREFIJOS
          SET PREF_ACTUAL = :TEXTO
        WHERE TIDO_COD = 77 AND PREF_PRE = :PREFIJO
@@ -73,21 +81,31 @@ BEGIN
    WHERE CNTB_TIPOREF = CAST(:TIDO_COD AS VARCHAR(2)) AND CNTB_IDREF = :ID;
 END^
 
--- Creates the debit note that accompanies a transfer (76) or a withdrawal (73) with a
--- note amount: the note's prefix and number, amount and tax come from the document's
--- note columns, its account and date from the document. The note carries no levy of its
--- own: the document's levy already counts the note's amount.
+-- Creates the debit note that accompanies a transfer (76) or a withdrawal (73) whose
+-- note flag (TRAS_GENNOTA, RETI_GENNOTA) is 'S' and that has a note amount: the note's
+-- prefix (one of the account's debit-note prefixes), number, amount and tax come from
+-- the document's note columns, its account and date from the document. The note carries
+-- no levy of its own: the document's levy already counts the note's amount.
 CREATE OR ALTER PROCEDURE CREE_NOTA_ACOMPANANTE (
   TIDO_COD INTEGER, ID INTEGER, CUBA_COD INTEGER, FECHA DATE, NUMERO_DOC VARCHAR(20),
   PREFIJO VARCHAR(4), NUMERO VARCHAR(8), MONTO DECIMAL(15,2), IVAPORC DECIMAL(15,2),
   IVAMONTO DECIMAL(15,2), USUARIO VARCHAR(10))
 AS
 DECLARE VARIABLE NOTA INTEGER;
+DECLARE VARIABLE GENERAR CHAR(1);
 BEGIN
-  IF (MONTO IS NULL OR MONTO = 0) THEN
+  IF (TIDO_COD = 76) THEN
+    SELECT TRAS_GENNOTA FROM TRASLADOS WHERE TRAS_ID = :ID INTO :GENERAR;
+  ELSE
+    SELECT RETI_GENNOTA FROM RETIROS WHERE RETI_ID = :ID INTO :GENERAR;
+  IF (GENERAR IS DISTINCT FROM 'S' OR MONTO IS NULL OR MONTO = 0) THEN
     EXIT;
   IF (PREFIJO IS NULL OR TRIM(PREFIJO) = '' OR NUMERO IS NULL OR TRIM(NUMERO) = '') THEN
     EXCEPTION E_GENERAL 'Falta el prefijo o el número de la nota débito.';
+  IF (NOT EXISTS (SELECT 1 FROM PREFIJOS_BANCOS
+                   WHERE TIDO_COD = 74 AND CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO)) THEN
+    EXCEPTION E_GENERAL 'El prefijo ' || PREFIJO ||
+      ' no es un prefijo de notas débito de la cuenta del documento.';
   IF (EXISTS (SELECT 1 FROM NOTAS_DEBITO
                WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO AND NDBC_NUMERO = :NUMERO)) THEN
     EXCEPTION E_GENERAL 'La nota débito ' || PREFIJO || ' ' || NUMERO || ' ya existe en la cuenta.';

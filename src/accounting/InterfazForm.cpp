@@ -1,6 +1,7 @@
 #include "accounting/InterfazForm.h"
 
 #include "accounting/Texts.h"
+#include "data/DocumentKinds.h"
 #include "data/Tfdmcnt.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
@@ -238,6 +239,21 @@ void InterfazForm::constanteCambiada(Linea linea) {
 
 bool InterfazForm::grabe() {
     if (!commitEdits(body())) return false;
+    // A levy or a tax left without its account would post the bank's side alone.
+    const int tido = static_cast<int>(interfaz_->value("TIDO_COD").toInt());
+    const auto fuente = [this](const char* campo) {
+        return interfaz_->value(campo).toString().trimmed();
+    };
+    const bool conGmf = tido == tido::kCheque || tido == tido::kRetiro ||
+                        tido == tido::kNotaDebito || tido == tido::kTraslado;
+    if (conGmf && fuente("INBA_GMF") == "N") {
+        app_.messages().error(texts::kLevySourceN);
+        return false;
+    }
+    if (tido == tido::kNotaDebito && fuente("INBA_IVA") == "N") {
+        app_.messages().error(texts::kTaxSourceN);
+        return false;
+    }
     try {
         if (adicionales_->state() != DataSet::State::Browse && !adicionales_->post()) return false;
         // Lines without an account are not kept.

@@ -37,6 +37,14 @@ inline const QString kInterfacesCaption = QStringLiteral("Interfaces bancos");
 inline const QString kNewInterfaceCaption = QStringLiteral("Nueva interface contable");
 inline const QString kModifyInterfaceCaption = QStringLiteral("Modificar interface contable");
 inline const QString kSourceLegend = QStringLiteral("B:Banco C:Caja/cartera K:Constante N:No aplica");
+// The levy of a cheque, withdrawal, debit note or transfer, and a debit note's tax, are
+// posted on both sides; the server refuses the same with the same words.
+inline const QString kLevySourceN = QStringLiteral(
+    "La cuenta GMF no puede ser N (No aplica): el documento lleva G.M.F. y su contabilización "
+    "quedaría descuadrada.");
+inline const QString kTaxSourceN = QStringLiteral(
+    "La cuenta IVA no puede ser N (No aplica): la nota débito lleva I.V.A. y su contabilización "
+    "quedaría descuadrada.");
 // kDeleteInterface + name + "?"
 inline const QString kDeleteInterface = QStringLiteral("Esta seguro de borrar la interface ");
 inline const QString kCopyAccountMissing =

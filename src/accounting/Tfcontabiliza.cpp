@@ -7,13 +7,17 @@
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/DataWidgets.h"
-#include "platform/FormBuilder.h"
 #include "platform/SqlText.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +44,13 @@ bool pideBusqueda(const QString& valor) {
     return valor.startsWith('?');
 }
 
+// An accounting date, YYYYMMDD, in the program's date format.
+QString fechaContable(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.size() != 8) return t;
+    return t.left(4) + '/' + t.mid(4, 2) + '/' + t.mid(6, 2);
+}
+
 Value textoONulo(const QString& texto) {
     return texto.isEmpty() ? Value() : Value(texto);
 }
@@ -50,7 +61,7 @@ Tfcontabiliza::Tfcontabiliza(AppContext& app, QWidget* parent)
     : QDialog(parent), app_(app), CContabilizacion_(new DataSet(this, "CContabilizacion")),
       CContabilizacion_det_(new DataSet(this, "CContabilizacion_det")),
       tipoComp_(new DataEdit(this)), prefijo_(new DataEdit(this)), numero_(new DataEdit(this)),
-      fecha_(new DataEdit(this)), concepto_(new DataEdit(this)), referencia_(new DataEdit(this)),
+      fecha_(new QLineEdit(this)), concepto_(new DataEdit(this)), referencia_(new DataEdit(this)),
       plantillasBoton_(new QPushButton(QStringLiteral("Plantillas"), this)),
       grid_(new DataGrid(this)),
       navigator_(new DataNavigator(this, DataNavigator::Moves | DataNavigator::Insert |
@@ -68,7 +79,7 @@ Tfcontabiliza::Tfcontabiliza(AppContext& app, QWidget* parent)
     dm.solicitudRevision = {};
     dm.errors().ConfigurarProviders(this);
 
-    for (DataEdit* e : {tipoComp_, prefijo_, numero_, fecha_})
+    for (DataEdit* e : {tipoComp_, prefijo_, numero_})
         e->setReadOnly(true);
     nombreCuenta_->setReadOnly(true);
     nombreTercero_->setReadOnly(true);
@@ -77,44 +88,96 @@ Tfcontabiliza::Tfcontabiliza(AppContext& app, QWidget* parent)
     plantillasBoton_->setAutoDefault(false);
     grabar_->setAutoDefault(false);
 
-    grid_->addColumn(kCuenta, QStringLiteral("Cuenta"), 80);
-    grid_->addColumn(kTercero, QStringLiteral("Tercero"), 80);
-    grid_->addColumn(kProyecto, QStringLiteral("Centro"), 45);
-    grid_->addColumn(kCentro, QStringLiteral("Subc"), 40);
-    grid_->addColumn(kConcepto, QStringLiteral("Concepto"), 150);
-    grid_->addColumn(kRef, QStringLiteral("Ref."), 60);
-    grid_->addColumn("CNDE_CONCOD", QStringLiteral("Categoría"), 60);
-    grid_->addColumn(kBase, QStringLiteral("Base"), 85).money();
-    grid_->addColumn(kPorc, QStringLiteral("Porc."), 45);
-    grid_->addColumn(kDebitos, QStringLiteral("Débito"), 90).money().sum();
-    grid_->addColumn(kCreditos, QStringLiteral("Crédito"), 90).money().sum();
+    // Columns as wide as their titles and their usual contents in the window's font; the
+    // concept takes what is left. Amounts up to 99,999,999.00 are read whole.
+    const QFontMetrics fm = fontMetrics();
+    const auto fit = [&fm](std::initializer_list<QString> samples) {
+        int w = 0;
+        for (const QString& t : samples) w = std::max(w, fm.horizontalAdvance(t));
+        return w + 2 * fm.averageCharWidth() + 4;
+    };
+    const int money = fit({QStringLiteral("99,999,999.00")});
+    const int concepto = fit({QStringLiteral("Concepto del movimiento")});
+    int columns = 0; // every column but the concept's
+    const auto column = [&](const QString& field, const QString& title, int width) -> GridColumn& {
+        if (field != kConcepto) columns += width;
+        return grid_->addColumn(field, title, width);
+    };
+    column(kCuenta, QStringLiteral("Cuenta"), fit({QStringLiteral("99999999")}));
+    column(kTercero, QStringLiteral("Tercero"), fit({QStringLiteral("9999999999")}));
+    column(kProyecto, QStringLiteral("Centro"), fit({QStringLiteral("Centro")}));
+    column(kCentro, QStringLiteral("Subc"), fit({QStringLiteral("Subc"), QStringLiteral("9999")}));
+    column(kConcepto, QStringLiteral("Concepto"), concepto);
+    column(kRef, QStringLiteral("Ref."), fit({QStringLiteral("99999999")}));
+    column("CNDE_CONCOD", QStringLiteral("Categoría"), fit({QStringLiteral("Categoría")}));
+    column(kBase, QStringLiteral("Base"), money).money();
+    column(kPorc, QStringLiteral("Porc."), fit({QStringLiteral("Porc."), QStringLiteral("99.99")}));
+    column(kDebitos, QStringLiteral("Débito"), money).money().sum();
+    column(kCreditos, QStringLiteral("Crédito"), money).money().sum();
     grid_->setEnterMovesColumn(true);
     grid_->setSearchTimeout(dm.duracionBusquedas);
     grid_->setRefusalHandler([this](const QString& m) { app_.messages().inform(m); });
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Every column in view, and room for five lines with the titles and the sums.
+    grid_->setMinimumWidth(columns + fit({QStringLiteral("Concepto")}) +
+                           style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * grid_->frameWidth());
+    grid_->setMinimumHeight(grid_->horizontalHeader()->sizeHint().height() +
+                            6 * grid_->verticalHeader()->defaultSectionSize() + 2 * grid_->frameWidth());
 
-    auto* numero = new QWidget(this);
-    auto* numeroRow = new QHBoxLayout(numero);
-    numeroRow->setContentsMargins(0, 0, 0, 0);
-    numeroRow->addWidget(prefijo_);
-    numeroRow->addWidget(numero_);
-    FormBuilder form(this);
-    form.row(QStringLiteral("Comprobante:"), tipoComp_)
-        .row(QStringLiteral("Número:"), numero)
-        .row(QStringLiteral("Fecha:"), fecha_)
-        .row(QStringLiteral("Concepto:"), concepto_)
-        .row(QStringLiteral("Referencia:"), {referencia_, plantillasBoton_})
-        .wide(grid_)
-        .wide(navigator_)
-        .row(QStringLiteral("Cuenta:"), nombreCuenta_)
-        .row(QStringLiteral("Tercero:"), nombreTercero_)
-        .buttons({grabar_});
+    fecha_->setReadOnly(true);
+    fecha_->setFocusPolicy(Qt::NoFocus);
+    const auto labelled = [this](const QString& text, QWidget* field) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(field);
+        return label;
+    };
+    // Header: voucher, number and date on one line; concept, reference and templates on
+    // the next; under the grid its navigator with the names of the line's account and
+    // third party, and the save button.
+    auto* layout = new QVBoxLayout(this);
+    auto* first = new QHBoxLayout;
+    first->addWidget(labelled(QStringLiteral("Comprobante:"), tipoComp_));
+    first->addWidget(tipoComp_);
+    first->addWidget(labelled(QStringLiteral("Número:"), prefijo_));
+    first->addWidget(prefijo_);
+    first->addWidget(numero_);
+    first->addWidget(labelled(QStringLiteral("Fecha:"), fecha_));
+    first->addWidget(fecha_);
+    first->addStretch();
+    auto* second = new QHBoxLayout;
+    second->addWidget(labelled(QStringLiteral("Concepto:"), concepto_));
+    second->addWidget(concepto_, 3);
+    second->addWidget(labelled(QStringLiteral("Referencia:"), referencia_));
+    second->addWidget(referencia_, 1);
+    second->addWidget(plantillasBoton_);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(navigator_);
+    bottom->addWidget(new QLabel(QStringLiteral("Cuenta:"), this));
+    bottom->addWidget(nombreCuenta_, 1);
+    bottom->addWidget(new QLabel(QStringLiteral("Tercero:"), this));
+    bottom->addWidget(nombreTercero_, 1);
+    bottom->addWidget(grabar_);
+    layout->addLayout(first);
+    layout->addLayout(second);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(bottom);
+    for (QWidget* w : {static_cast<QWidget*>(tipoComp_), static_cast<QWidget*>(prefijo_),
+                       static_cast<QWidget*>(numero_), static_cast<QWidget*>(fecha_)})
+        w->setMaximumWidth(fm.horizontalAdvance(QStringLiteral("9999/99/99")) + 16);
+    QWidget::setTabOrder(concepto_, referencia_);
+    QWidget::setTabOrder(referencia_, plantillasBoton_);
+    QWidget::setTabOrder(plantillasBoton_, grid_);
+    QWidget::setTabOrder(grid_, grabar_);
+    resize(kSize.expandedTo(minimumSizeHint()));
 
     lea(tido_, id_);
 
     tipoComp_->bind(CContabilizacion_, "CNTB_TIPOCOMP");
     prefijo_->bind(CContabilizacion_, "CNTB_PREFCNT");
     numero_->bind(CContabilizacion_, "CNTB_NUMERO");
-    fecha_->bind(CContabilizacion_, "CNTB_FECHA");
+    fecha_->setText(fechaContable(CContabilizacion_->isEmpty()
+                                      ? QString()
+                                      : CContabilizacion_->value("CNTB_FECHA").toString()));
     concepto_->bind(CContabilizacion_, "CNTB_CONCEPTO");
     referencia_->bind(CContabilizacion_, "CNTB_REF");
     for (DataEdit* e : {concepto_, referencia_})
@@ -122,6 +185,8 @@ Tfcontabiliza::Tfcontabiliza(AppContext& app, QWidget* parent)
 
     DataSet& l = *CContabilizacion_det_;
     grid_->setDataSet(&l);
+    // The concept takes the width the other columns leave.
+    grid_->horizontalHeader()->setSectionResizeMode(ColConcepto, QHeaderView::Stretch);
     navigator_->setDataSet(&l);
     l.onNewRecord = [this](DataSet& ds) { nuevaLinea(ds); };
     l.beforePost = [this](DataSet& ds) { return almacene(ds); };
@@ -150,6 +215,12 @@ Tfcontabiliza::Tfcontabiliza(AppContext& app, QWidget* parent)
         if (ds.isEmpty() || !ds.fieldIsEmpty(ds.fieldIndex(kCuenta))) ds.edit();
     });
     connect(plantillasBoton_, &QPushButton::clicked, this, &Tfcontabiliza::traerPlantilla);
+    // A line added with the navigator is typed at once, from its first column.
+    connect(navigator_->button(DataNavigator::Insert), &QToolButton::clicked, this, [this] {
+        grid_->setFocus();
+        const int row = CContabilizacion_det_->recNo();
+        if (row >= 0) grid_->setCurrentIndex(grid_->model()->index(row, ColCuenta));
+    });
     connect(grabar_, &QPushButton::clicked, this, &Tfcontabiliza::grabar);
     lineaActual();
 
@@ -222,8 +293,10 @@ const Tfcontabiliza::Cuenta* Tfcontabiliza::enCache(const QString& codigo) const
     return it == cuentas_.end() ? nullptr : &it->second;
 }
 
+// Retentions are whole currency units, halves to the even unit, as the posting procedures
+// compute them: the two lines of a retention edited here stay equal to the server's.
 Decimal Tfcontabiliza::retencion(Decimal base, Decimal porcentaje) {
-    return (base * porcentaje / Decimal::fromInt(100)).roundedHalfEven(2);
+    return base.percentOf(porcentaje, 100, 0);
 }
 
 // ------------------------------------------------------------------------------ line rules

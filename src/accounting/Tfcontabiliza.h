@@ -26,6 +26,8 @@ class DataSet;
 class Tfcontabiliza : public QDialog {
     Q_OBJECT
   public:
+    // The least size; the window grows where its fonts need more to show every column
+    // of the lines and five of them.
     static constexpr QSize kSize{751, 365};
     // The columns of the lines grid, in order.
     enum Columna {
@@ -70,6 +72,7 @@ class Tfcontabiliza : public QDialog {
     DataEdit* referenciaEdit() const { return referencia_; }
     QLineEdit* nombreCuenta() const { return nombreCuenta_; }
     QLineEdit* nombreTercero() const { return nombreTercero_; }
+    QLineEdit* fechaEdit() const { return fecha_; }
     QPushButton* plantillasButton() const { return plantillasBoton_; }
     QPushButton* grabarButton() const { return grabar_; }
 
@@ -133,7 +136,7 @@ class Tfcontabiliza : public QDialog {
     DataEdit* tipoComp_;
     DataEdit* prefijo_;
     DataEdit* numero_;
-    DataEdit* fecha_;
+    QLineEdit* fecha_;
     DataEdit* concepto_;
     DataEdit* referencia_;
     QPushButton* plantillasBoton_;

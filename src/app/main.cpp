@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     splash->repaint();
     QCoreApplication::processEvents();
 
-    QLocale::setDefault(QLocale(QLocale::Spanish));
+    // Amounts printed in the workstation's currency format follow the workstation's locale
+    // (its currency symbol); the toolkit's own dialogs speak Spanish wherever it runs.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Spanish), "qtbase", "_",
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -36,5 +36,13 @@ inline const QString kNoInterface = QStringLiteral(
 // Followed by code + ":" + text + " " for each complaint of the posting.
 inline const QString kPostingErrors =
     QStringLiteral("Se presentaron los siguientes errores en la contabilización: ");
+// The accompanying debit note not posted: kNoteNotPosted + prefix and number + the reason.
+inline const QString kNoteNotPosted = QStringLiteral("La nota débito ");
+inline const QString kNoteNoInterface = QStringLiteral(
+    " no se contabilizó: no hay interfaz contable de notas débito para su cuenta y prefijo. "
+    "Queda pendiente de contabilizar desde su consulta.");
+inline const QString kNoteSeveralInterfaces = QStringLiteral(
+    " no se contabilizó: hay varias interfaces contables de notas débito para su cuenta y "
+    "prefijo. Queda pendiente de contabilizar desde su consulta.");
 
 } // namespace qv::texts

@@ -92,7 +92,7 @@ int Tfdmbnc::abre_interfaz(int tido, int cuenta, bool escoger, const QString& pr
         dm_.messages().inform(texts::kNoInterface);
         return 0;
     }
-    if (!escoger) return lista.recordCount();
+    if (!escoger) return 0;
     if (lista.recordCount() > 1) {
         Tfpreginterfaz ventana(lista, QApplication::activeWindow());
         if (dm_.modal().run(ventana) != QDialog::Accepted) return 0;
@@ -185,21 +185,29 @@ int Tfdmbnc::contabilice_documento(int tido, int iddoc, int idinter,
 int Tfdmbnc::contabilice_nota_acompanante(int tido, int iddoc,
                                           const std::function<void()>& revisar) {
     int nota = 0;
+    QString nombre;
     std::vector<std::vector<Value>> interfaces;
     {
         fb::Transaction tra(dm_.Quorvan(), readOnly());
-        const auto notes = fb::selectAll(tra,
-                                         "select ndbc_id, cuba_cod, prba_pref from notas_debito "
-                                         "where ndbc_origen_tipo = ? and ndbc_origen_id = ?",
-                                         {tido, iddoc});
+        const auto notes =
+            fb::selectAll(tra,
+                          "select ndbc_id, cuba_cod, prba_pref, ndbc_numero from notas_debito "
+                          "where ndbc_origen_tipo = ? and ndbc_origen_id = ?",
+                          {tido, iddoc});
         if (notes.empty()) return 0;
         nota = static_cast<int>(notes.front().at(0).toInt());
+        nombre = notes.front().at(2).toString().trimmed() + " " + notes.front().at(3).toString();
         interfaces = fb::selectAll(tra,
                                    "select inba_id from interfaz_bancos where tido_cod = ? and "
                                    "cuba_cod = ? and pref_pre = ?",
                                    {tido::kNotaDebito, notes.front().at(1), notes.front().at(2)});
     }
-    if (interfaces.size() != 1) return 0;
+    if (interfaces.size() != 1) {
+        dm_.messages().inform(
+            texts::kNoteNotPosted + nombre +
+            (interfaces.empty() ? texts::kNoteNoInterface : texts::kNoteSeveralInterfaces));
+        return 0;
+    }
     return contabilice_documento(tido::kNotaDebito, nota,
                                  static_cast<int>(interfaces.front().at(0).toInt()), revisar);
 }

@@ -54,8 +54,8 @@ public:
     // setting "CONSECUTIVOS POR CUENTA" (BANCOS, DEVOLUCIONES) is "SI".
     // - No interface: tells the clerk that the document cannot be saved without one, and
     //   answers 0 (whatever `escoger` says).
-    // - `escoger` false (the early warning of the entry windows): nothing is shown and the
-    //   answer is the number of interfaces found.
+    // - `escoger` false (the early warning of the entry windows): nothing more is shown and
+    //   the answer is 0.
     // - `escoger` true: the identifier (INBA_ID) of the interface to apply; with several,
     //   the clerk chooses it in Tfpreginterfaz, and cancelling answers 0.
     int abre_interfaz(int tido, int cuenta, bool escoger, const QString& prefijo);
@@ -106,8 +106,9 @@ public:
     // The posting of the debit note that accompanies a stored transfer or withdrawal
     // (`tido`, `iddoc`): through the debit-note interface of the note's account and prefix
     // when there is exactly one, as contabilice_documento posts it. With none or several the
-    // note waits for its posting from its consultation. Answers the note's posting record,
-    // 0 when none was built.
+    // clerk is told why the note was not posted; it stays without posting record, pending,
+    // for its posting from its consultation. Answers the note's posting record, 0 when none
+    // was built.
     int contabilice_nota_acompanante(int tido, int iddoc, const std::function<void()>& revisar);
 
     // The interface list of abre_interfaz (ID, NOMBRE), open only while the clerk chooses;

@@ -78,7 +78,8 @@ const EntryKind& entryKind(int tido) {
          "",
          "TRAS_NOTAPREF",
          "TRAS_NOTA",
-         false},
+         false,
+         "TRAS_GENNOTA"},
         {tido::kRetiro,
          {458, 380},
          texts::kUnfinishedWithdrawal,
@@ -95,7 +96,8 @@ const EntryKind& entryKind(int tido) {
          "RETI_IDEGRESO",
          "RETI_NOTAPREF",
          "RETI_NOTA",
-         true},
+         true,
+         "RETI_GENNOTA"},
     }};
     for (const EntryKind& kind : kinds)
         if (kind.tido == tido) return kind;

@@ -15,7 +15,9 @@ namespace qv {
 // Amounts computed by the window, whole currency units, halves to the even unit:
 //   tax  = taxBase × taxRate ÷ 100, recomputed when the tax base or the tax rate changes;
 //   levy = (amount + levyAddend) × levyRate ÷ 1000, recomputed when the amount, the levy
-//          rate or the tax base changes (after the tax).
+//          rate or the tax base changes (after the tax); the accompanying debit note's
+//          amount (the addend of transfers and withdrawals) counts only while its flag
+//          is "S".
 struct EntryKind {
     int tido;
     QSize size;
@@ -34,6 +36,7 @@ struct EntryKind {
     QString notePrefix;     // the accompanying debit note's prefix and number
     QString noteNumber;
     bool keepsAccount; // the next document keeps the account and the prefix
+    QString noteFlag = {}; // "S" while the accompanying debit note is to be created
 
     const DocumentKind& document() const { return documentKind(tido); }
 };

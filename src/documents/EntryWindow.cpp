@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <optional>
+
 namespace qv {
 
 namespace {
@@ -88,7 +90,13 @@ EntryWindow::EntryWindow(AppContext& app, const ChildContext& context, int tido)
         if (kind_.amount != kind_.taxBase)
             document_->onChange(kind_.amount, [this] { computeLevy(); });
         document_->onChange(kind_.levyRate, [this] { computeLevy(); });
+        if (!kind_.noteFlag.isEmpty())
+            document_->onChange(kind_.noteFlag, [this] { computeLevy(); });
     }
+    // An amount written again, computed or typed, no longer holds the save.
+    for (const QString& computed : {kind_.levy, kind_.tax})
+        if (!computed.isEmpty())
+            document_->onChange(computed, [this, computed] { notComputed_.erase(computed); });
     if (!kind_.nit.isEmpty()) document_->onChange(kind_.nit, [this] { nitChanged(); });
 }
 
@@ -166,18 +174,31 @@ void EntryWindow::addDocumentRows(FormBuilder& form) {
     if (!kind_.disbursement.isEmpty())
         form.row(texts::kDisbursementLabel, addEdit(kind_.disbursement));
     form.row(texts::kConceptLabel, addEdit(kind_.document().conceptColumn));
-    if (!kind_.nit.isEmpty())
-        form.row(texts::kBeneficiaryLabel, {addEdit(kind_.nit), addEdit(kind_.beneficiary)});
-    form.row(texts::kAmountLabel, addEdit(kind_.amount, new NumberEdit(body())));
-    // The kind's own tax; the tax of an accompanying note lives in the note's group.
-    if (!kind_.taxRate.isEmpty() && kind_.taxBase == kind_.amount)
-        form.row(texts::kTaxLabel,
-                 {addEdit(kind_.taxRate, new NumberEdit(body(), NumberFormat::Percent)),
-                  addEdit(kind_.tax, new NumberEdit(body()))});
-    if (!kind_.levy.isEmpty())
-        form.row(texts::kLevyLabel,
-                 {addEdit(kind_.levyRate, new NumberEdit(body(), NumberFormat::Plain)),
-                  addEdit(kind_.levy, new NumberEdit(body()))});
+    if (!kind_.nit.isEmpty()) {
+        DataEdit* nit = addEdit(kind_.nit);
+        DataEdit* name = addEdit(kind_.beneficiary);
+        nit->setPlaceholderText(texts::kNitPlaceholder);
+        name->setPlaceholderText(texts::kNamePlaceholder);
+        form.row(texts::kBeneficiaryLabel, {nit, name});
+        nit->setMaximumWidth(nit->fontMetrics().horizontalAdvance(QStringLiteral("9999999999-9")) + 12);
+    }
+    DataEdit* amount = addEdit(kind_.amount, new NumberEdit(body()));
+    amount->setCheck([](const Value& v) {
+        return !v.isNull() && v.toDecimal().isZero() ? texts::kAmountNotPositive : QString();
+    });
+    form.row(texts::kAmountLabel, amount);
+    // The kind's own tax; the tax of an accompanying note lives in the note's group. Rates
+    // are typed as amounts are.
+    if (!kind_.taxRate.isEmpty() && kind_.taxBase == kind_.amount) {
+        DataEdit* rate = addEdit(kind_.taxRate, new NumberEdit(body(), NumberFormat::Percent));
+        rate->setMoneyRules(true);
+        form.row(texts::kTaxLabel, {rate, addEdit(kind_.tax, new NumberEdit(body()))});
+    }
+    if (!kind_.levy.isEmpty()) {
+        DataEdit* rate = addEdit(kind_.levyRate, new NumberEdit(body(), NumberFormat::Plain));
+        rate->setMoneyRules(true);
+        form.row(texts::kLevyLabel, {rate, addEdit(kind_.levy, new NumberEdit(body()))});
+    }
 }
 
 void EntryWindow::addNoteGroup(FormBuilder& form, const QString& checkCaption) {
@@ -225,6 +246,8 @@ void EntryWindow::newRecord() {
     d.setValue(doc.idColumn, 0);
     if (!kind_.disbursementId.isEmpty()) d.setValue(kind_.disbursementId, 0);
     d.setValue(doc.userColumn, app_.dm().usuarioActual);
+    if (!kind_.noteFlag.isEmpty()) d.setValue(kind_.noteFlag, "S");
+    notComputed_.clear();
     accountShown_ = Value();
     accountNumber_->clear();
     recordStarted();
@@ -299,14 +322,37 @@ void EntryWindow::dateChanged() {
 
 void EntryWindow::computeTax() {
     const DataSet& d = *document_;
-    document_->setValue(kind_.tax, wholeShare(d.value(kind_.taxBase), d.value(kind_.taxRate), 2));
+    setComputed(kind_.tax, texts::kTaxName,
+                [&] { return wholeShare(d.value(kind_.taxBase), d.value(kind_.taxRate), 2); });
 }
 
 void EntryWindow::computeLevy() {
     const DataSet& d = *document_;
-    Decimal base = d.value(kind_.amount).toDecimal();
-    if (!kind_.levyAddend.isEmpty()) base += d.value(kind_.levyAddend).toDecimal();
-    document_->setValue(kind_.levy, wholeShare(base, d.value(kind_.levyRate), 3));
+    setComputed(kind_.levy, texts::kLevyName, [&] {
+        Decimal base = d.value(kind_.amount).toDecimal();
+        // An accompanying debit note that is not to be created adds nothing.
+        const bool addend = !kind_.levyAddend.isEmpty() &&
+                            (kind_.noteFlag.isEmpty() || d.value(kind_.noteFlag).toString() == "S");
+        if (addend) base += d.value(kind_.levyAddend).toDecimal();
+        return wholeShare(base, d.value(kind_.levyRate), 3);
+    });
+}
+
+void EntryWindow::setComputed(const QString& column, const QString& name,
+                              const std::function<Decimal()>& compute) {
+    static const Decimal kLimit = Decimal::fromInt(10000000000000);
+    std::optional<Decimal> amount;
+    try {
+        amount = compute();
+    } catch (const std::exception&) {
+        // Out of the range of amounts: the same as too large.
+    }
+    if (amount && *amount >= kLimit) amount.reset();
+    document_->setValue(column, amount ? Value(*amount) : Value());
+    if (amount) return;
+    const QString message = texts::kNotComputed + name + texts::kNotComputedEnd;
+    notComputed_[column] = message;
+    inform(message);
 }
 
 void EntryWindow::nitChanged() {
@@ -329,6 +375,10 @@ void EntryWindow::activated() {
 // ------------------------------------------------------------------------ saving
 
 bool EntryWindow::readyToSave() {
+    if (!notComputed_.empty()) {
+        inform(notComputed_.begin()->second);
+        return false;
+    }
     if (!document_->fieldIsEmpty(document_->fieldIndex(kind_.amount))) return true;
     inform(texts::kZeroDocument);
     return false;

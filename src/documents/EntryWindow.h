@@ -119,6 +119,11 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     void nitChanged();
     void computeTax();
     void computeLevy();
+    // Writes a computed amount into `column`; a computation that fails or passes thirteen
+    // whole digits empties the field, tells the clerk and holds the save until the amount
+    // is computed again or typed.
+    void setComputed(const QString& column, const QString& name,
+                     const std::function<Decimal()>& compute);
     void nextDocument(const Value& cuenta, const QString& prefijo);
 
     AppContext& app_;
@@ -136,6 +141,7 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     QPushButton* saveButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     Value accountShown_; // the account whose prefixes were read and whose number is shown
+    std::map<QString, QString> notComputed_; // column → the message that holds the save
 };
 
 } // namespace qv

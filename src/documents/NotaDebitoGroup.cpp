@@ -10,8 +10,8 @@
 #include "platform/FormBuilder.h"
 #include "shell/AppContext.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 
 #include <algorithm>
 
@@ -19,26 +19,37 @@ namespace qv {
 
 NotaDebitoGroup::NotaDebitoGroup(EntryWindow& window, const QString& checkCaption)
     : QGroupBox(texts::kNoteGroup, window.body()), window_(window),
-      check_(new QCheckBox(checkCaption, this)), prefixBox_(new PrefixBox(this)) {
+      check_(new CheckField(checkCaption, this)), prefixBox_(new PrefixBox(this)) {
     const EntryKind& kind = window.kind();
+    check_->bind(&window.document(), kind.noteFlag);
     prefixBox_->bind(&window.document(), kind.notePrefix);
     number_ = window.addEdit(kind.noteNumber, new DataEdit(this));
     DataEdit* amount = window.addEdit(kind.taxBase, new NumberEdit(this));
     DataEdit* rate = window.addEdit(kind.taxRate, new NumberEdit(this, NumberFormat::Plain));
+    rate->setMoneyRules(true);
     DataEdit* tax = window.addEdit(kind.tax, new NumberEdit(this));
 
+    // Three lines: the check box; prefix, number and amount; the tax.
+    auto* amountLabel = new QLabel(texts::kNoteAmountLabel, this);
+    amountLabel->setBuddy(amount);
     FormBuilder form(this);
     form.wide(check_)
-        .row(texts::kNotePrefixLabel, {prefixBox_, number_})
-        .row(texts::kNoteAmountLabel, amount)
+        .row(texts::kNotePrefixLabel, {prefixBox_, number_, amountLabel, amount})
         .row(texts::kTaxLabel, {rate, tax});
+    form.layout()->setVerticalSpacing(2);
 
-    const std::vector<QWidget*> fields{prefixBox_, number_, amount, rate, tax};
-    connect(check_, &QCheckBox::clicked, this, [fields](bool on) {
-        for (QWidget* field : fields)
-            field->setEnabled(on);
-    });
+    fields_ = {prefixBox_, number_, amount, rate, tax};
+    window.document().onChange(kind.noteFlag, [this] { enableFields(); });
+    connect(&window.document(), &DataSet::recordChanged, this, &NotaDebitoGroup::enableFields);
     window.document().onChange(kind.notePrefix, [this] { prefixChanged(); });
+    enableFields();
+}
+
+void NotaDebitoGroup::enableFields() {
+    const DataSet& d = window_.document();
+    const bool on = !d.isActive() || d.value(window_.kind().noteFlag).toString() == "S";
+    for (QWidget* field : fields_)
+        field->setEnabled(on);
 }
 
 void NotaDebitoGroup::readPrefixes() {
@@ -57,20 +68,19 @@ void NotaDebitoGroup::readPrefixes() {
 void NotaDebitoGroup::accountChanged(int cuenta) {
     cuenta_ = cuenta;
     readPrefixes();
-    if (prefixes_.empty()) {
-        window_.app().messages().inform(texts::kNoPrefix);
-        return;
-    }
+    DataSet& d = window_.document();
+    const EntryKind& kind = window_.kind();
+    d.setValue(kind.notePrefix, Value());
+    d.setValue(kind.noteNumber, Value());
     QStringList offered;
     for (const EntryNumbering::Prefix& p : prefixes_)
         offered << p.prefijo;
     prefixBox_->setPrefixes(offered);
-    DataSet& d = window_.document();
-    const QString& column = window_.kind().notePrefix;
-    if (d.value(column).toString() == prefixes_.front().prefijo)
-        prefixChanged();
-    else
-        d.setValue(column, prefixes_.front().prefijo);
+    if (prefixes_.empty()) {
+        window_.app().messages().inform(texts::kNoPrefix);
+        return;
+    }
+    d.setValue(kind.notePrefix, prefixes_.front().prefijo);
 }
 
 void NotaDebitoGroup::prefixChanged() {

@@ -19,6 +19,16 @@ inline const QString kUnfinishedWithdrawal = QStringLiteral(
 inline const QString kHeaderRequired =
     QStringLiteral("los datos Cuenta, Prefijo, Número y fecha son obligatorios.");
 inline const QString kZeroDocument = QStringLiteral("No puede grabar un documento en cero.");
+inline const QString kNoBeneficiary =
+    QStringLiteral("El cheque no tiene beneficiario. ¿Desea grabarlo así?");
+inline const QString kAmountNotPositive =
+    QStringLiteral("El monto del documento debe ser mayor que cero.");
+// A levy or a tax that could not be computed: "No se pudo calcular " + what + kNotComputedEnd.
+inline const QString kNotComputed = QStringLiteral("No se pudo calcular ");
+inline const QString kNotComputedEnd = QStringLiteral(
+    ": el resultado pasa de 13 cifras enteras. Revise el monto y la tasa, o escriba el valor.");
+inline const QString kLevyName = QStringLiteral("el G.M.F.");
+inline const QString kTaxName = QStringLiteral("el I.V.A.");
 
 // Third party and accounts.
 inline const QString kNitMissing = QStringLiteral("El NIT indicado no existe.");
@@ -40,6 +50,8 @@ inline const QString kNumberLabel = QStringLiteral("Número:");
 inline const QString kDisbursementLabel = QStringLiteral("Número Egreso:");
 inline const QString kConceptLabel = QStringLiteral("Concepto:");
 inline const QString kBeneficiaryLabel = QStringLiteral("Beneficiario:");
+inline const QString kNitPlaceholder = QStringLiteral("NIT");
+inline const QString kNamePlaceholder = QStringLiteral("Nombre del beneficiario");
 inline const QString kAmountLabel = QStringLiteral("Monto:");
 inline const QString kTaxLabel = QStringLiteral("I.V.A.:");
 inline const QString kLevyLabel = QStringLiteral("G.M.F.:");

@@ -83,12 +83,18 @@ Tfcuentasbnco::Tfcuentasbnco(AppContext& app, const ChildContext& context)
     banda->addWidget(buscarPor);
     banda->addWidget(buscar_);
 
-    grid_->addColumn("CUBA_CODCTA", QStringLiteral("Cod"), 40);
-    grid_->addColumn("CUBA_NUMERO", QStringLiteral("No. cuenta"), 110);
-    grid_->addColumn("BANC_NOMBRE", QStringLiteral("Banco"), 150);
-    grid_->addColumn("CUBA_TITULAR", QStringLiteral("Titular"), 170);
-    grid_->addColumn("SALDO_FINAL", QStringLiteral("Saldo Hoy"), 100).money().sum();
-    grid_->addColumn("SALDO_ULTIMO", QStringLiteral("Saldo final"), 100).money().sum();
+    // Codes, account numbers and balances are read whole in the window's font; the names
+    // share what is left.
+    const QFontMetrics fm = fontMetrics();
+    const auto fit = [&fm](const QString& sample) {
+        return fm.horizontalAdvance(sample) + 2 * fm.averageCharWidth() + 4;
+    };
+    grid_->addColumn("CUBA_CODCTA", QStringLiteral("Cod"), fit(QStringLiteral("999")));
+    grid_->addColumn("CUBA_NUMERO", QStringLiteral("No. cuenta"), fit(QStringLiteral("9999-999999-99-9")));
+    grid_->addColumn("BANC_NOMBRE", QStringLiteral("Banco"), 140);
+    grid_->addColumn("CUBA_TITULAR", QStringLiteral("Titular"), 150);
+    grid_->addColumn("SALDO_FINAL", QStringLiteral("Saldo Hoy"), fit(QStringLiteral("9,999,999,999.00"))).money().sum();
+    grid_->addColumn("SALDO_ULTIMO", QStringLiteral("Saldo final"), fit(QStringLiteral("9,999,999,999.00"))).money().sum();
     grid_->setReadOnly(true);
     grid_->setSearchTimeout(searchDuration());
     grid_->setDataSet(cuentas_);

@@ -1,6 +1,8 @@
 #include "platform/ChildWindow.h"
 
 #include <QAbstractButton>
+#include <QCloseEvent>
+#include <QTimer>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -29,6 +31,14 @@ Placement Placement::aboveBottom(QSize size, int left, int gap) {
     return {Kind::AboveBottom, size, size, left, gap};
 }
 
+Placement Placement::atLeast(QSize size) const {
+    if (kind_ != Kind::Centred && kind_ != Kind::AboveBottom) return *this;
+    Placement grown = *this;
+    grown.size_ = size_.expandedTo(size);
+    if (design_ == size_) grown.design_ = grown.size_;
+    return grown;
+}
+
 QRect Placement::rect(QSize client, int openChildren) const {
     const int cw = client.width();
     const int ch = client.height();
@@ -49,7 +59,9 @@ QRect Placement::rect(QSize client, int openChildren) const {
 
 // Shows every key press to the child window of the focused control before the control
 // sees it. Only the delivery to the focused control is previewed, not its propagation to
-// the parents.
+// the parents. A key typed in a dialog belongs to the dialog: the search for the child
+// window stops at the first window on the way up, so that a modal window opened by a
+// child window never hands its keys to it.
 class KeyPreview : public QObject {
 public:
     static void install() {
@@ -63,9 +75,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
             return false;
-        for (QObject* o = watched; o; o = o->parent())
+        for (QObject* o = watched; o; o = o->parent()) {
             if (auto* window = qobject_cast<ChildWindow*>(o))
                 return window->previewKey(static_cast<QKeyEvent*>(event));
+            if (const auto* widget = qobject_cast<QWidget*>(o); widget && widget->isWindow())
+                return false;
+        }
         return false;
     }
 
@@ -107,6 +122,12 @@ void ChildWindow::open() {
     }
     setGeometry(placement_.rect(client, children));
     show();
+    // Shown, the window knows what its controls need in the toolkit's fonts.
+    const Placement grown = placement_.atLeast(minimumSizeHint());
+    if (grown.rect(client, children) != geometry()) {
+        placement_ = grown;
+        setGeometry(placement_.rect(client, children));
+    }
     if (context_.area) context_.area->setActiveSubWindow(this);
 }
 
@@ -136,6 +157,35 @@ bool ChildWindow::previewKey(QKeyEvent* event) {
     }
     if (ignoresKeys(keys_, event->modifiers())) return false;
     return windowKey(event);
+}
+
+void ChildWindow::closeEvent(QCloseEvent* event) {
+    // A modal window runs its own loop inside a step of some window (a save that prints, a
+    // question): freeing a window now could pull the ground from under that step. The
+    // window closes once no modal window is open any more.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        event->ignore();
+        if (!closePending_) {
+            closePending_ = true;
+            modal->installEventFilter(this);
+            waitingOn_ = modal;
+        }
+        return;
+    }
+    closePending_ = false;
+    QMdiSubWindow::closeEvent(event);
+}
+
+bool ChildWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (closePending_ && watched == waitingOn_ &&
+        (event->type() == QEvent::Hide || event->type() == QEvent::Destroy)) {
+        watched->removeEventFilter(this);
+        waitingOn_ = nullptr;
+        closePending_ = false;
+        // After the modal loop has returned to the step that opened it.
+        QTimer::singleShot(0, this, &ChildWindow::close);
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
 }
 
 bool ChildWindow::windowKey(QKeyEvent* event) {

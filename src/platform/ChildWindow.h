@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QCloseEvent;
 class QKeyEvent;
 class QMdiArea;
 
@@ -48,6 +49,10 @@ public:
     static Placement aboveBottom(QSize size, int left, int gap);
 
     QRect rect(QSize client, int openChildren) const;
+    // The same placement for a window that needs at least `size` to show its controls: a
+    // fixed size grows to it (and a centred window is centred at the grown size); the
+    // other placements are left as they are.
+    Placement atLeast(QSize size) const;
 
 private:
     enum class Kind { Centred, Cascaded, Balance, AboveBottom };
@@ -77,7 +82,8 @@ public:
     ~ChildWindow() override;
 
     // Finishes the opening once the window is built: hooks its datasets into the error
-    // service, takes its place and shows it as the active child.
+    // service, takes its place and shows it as the active child. A window whose fixed size
+    // cannot hold its controls in the toolkit's fonts grows to the least size that can.
     void open();
 
     QWidget* body() const { return body_; }
@@ -98,6 +104,10 @@ protected:
     // The base closes the window on Esc.
     virtual bool windowKey(QKeyEvent* event);
 
+    // Closing while a modal window is open is put off until no modal window is left.
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     friend class KeyPreview;
     bool previewKey(QKeyEvent* event);
@@ -107,6 +117,8 @@ private:
     KeyPolicy keys_;
     QWidget* body_;
     std::vector<QPointer<ChildWindow>> owned_;
+    bool closePending_ = false;
+    QPointer<QObject> waitingOn_;
 };
 
 } // namespace qv

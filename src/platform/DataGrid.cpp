@@ -111,6 +111,23 @@ public:
         }
     }
 
+protected:
+    // Enter in a cell being typed in writes the cell and moves on as Enter does outside it.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        auto* editor = qobject_cast<QWidget*>(object);
+        if (editor && event->type() == QEvent::KeyPress && grid_->enterMovesColumn()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                grid_->enterMoves();
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     DataGrid* grid_;
 };
@@ -470,15 +487,7 @@ bool DataGrid::searchTyped(const QString& text) {
 void DataGrid::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (state() != EditingState && enter && enterMovesColumn_ && model_) {
-        const QModelIndex at = currentIndex();
-        const int last = model_->columnCount() - 1;
-        if (at.isValid()) {
-            const QModelIndex next = at.column() < last ? model_->index(at.row(), at.column() + 1)
-                                     : at.row() + 1 < model_->rowCount()
-                                         ? model_->index(at.row() + 1, 0)
-                                         : at;
-            setCurrentIndex(next);
-        }
+        enterMoves();
         return;
     }
     // Ctrl+End goes to the last record of the list, not of the rows fetched so far.
@@ -499,6 +508,21 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void DataGrid::enterMoves() {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) return;
+    const int columns = model_->columnCount();
+    bool anyEditable = false;
+    for (int c = 0; c < columns; ++c) anyEditable = anyEditable || model_->editable(c);
+    // A read-only grid steps through every column.
+    const auto stop = [&](int c) { return !isColumnHidden(c) && (!anyEditable || model_->editable(c)); };
+    for (int c = at.column() + 1; c < columns; ++c)
+        if (stop(c)) return setCurrentIndex(model_->index(at.row(), c));
+    if (at.row() + 1 >= model_->rowCount()) return;
+    for (int c = 0; c < columns; ++c)
+        if (stop(c)) return setCurrentIndex(model_->index(at.row() + 1, c));
 }
 
 void DataGrid::contextMenuEvent(QContextMenuEvent* event) { menu_->exec(event->globalPos()); }

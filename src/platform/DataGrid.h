@@ -172,9 +172,13 @@ public:
     bool searchTyped(const QString& text);
     const QString& searchText() const { return search_; }
 
-    // Enter moves to the next column (and on to the next row) instead of being left to the
-    // window.
+    // Enter, in a cell or in the cell being typed in, moves to the next editable column and
+    // on to the next row, instead of being left to the window.
     void setEnterMovesColumn(bool on) { enterMovesColumn_ = on; }
+    bool enterMovesColumn() const { return enterMovesColumn_; }
+    // The move of Enter: the next editable column of the row, else the first editable
+    // column of the next row; every column counts in a read-only grid.
+    void enterMoves();
 
     QMenu* contextMenu() const { return menu_; }
     void copySelection();

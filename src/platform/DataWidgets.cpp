@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qv {
 
 namespace {
@@ -42,6 +44,12 @@ QString notATime(const QString& typed) {
 QString tooLong(int size) {
     return QStringLiteral("El texto no puede tener más de %1 caracteres.").arg(size);
 }
+const QString kMoneyFormat =
+    QStringLiteral("Monto no válido: use el punto para los decimales y dos decimales como máximo.");
+const QString kMoneyNegative =
+    QStringLiteral("Monto no válido: el monto no puede ser menor que cero.");
+const QString kMoneyTooLarge =
+    QStringLiteral("Monto no válido: el monto no puede tener más de 13 cifras enteras.");
 } // namespace widgettexts
 
 QString displayText(const Value& value, NumberFormat format) {
@@ -98,6 +106,25 @@ TypedValue parseTyped(const FieldDef& field, const QString& text) {
             return {std::nullopt, widgettexts::tooLong(field.size)};
         return {Value(text), {}};
     }
+}
+
+TypedValue parseMoney(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return {Value(), {}};
+    const QString body = t.startsWith('-') ? t.mid(1) : t;
+    if (body.isEmpty() || std::any_of(body.begin(), body.end(),
+                                      [](QChar c) { return !c.isDigit() && c != '.' && c != ','; }))
+        return {std::nullopt, widgettexts::notANumber(t)};
+    const qsizetype dot = body.indexOf('.');
+    QString whole = body.left(dot < 0 ? body.size() : dot).remove(',');
+    while (whole.startsWith('0'))
+        whole.remove(0, 1);
+    if (whole.size() > 13) return {std::nullopt, widgettexts::kMoneyTooLarge};
+    const auto d = Decimal::parse(t);
+    if (!d || (dot >= 0 && body.size() - dot - 1 > 2))
+        return {std::nullopt, widgettexts::kMoneyFormat};
+    if (d->isNegative()) return {std::nullopt, widgettexts::kMoneyNegative};
+    return {Value(*d), {}};
 }
 
 // ------------------------------------------------------------------------ the binding
@@ -183,7 +210,11 @@ bool DataEdit::commit() {
         refresh();
         return true;
     }
-    const TypedValue typed = parseTyped(*link_->def(), text());
+    TypedValue typed = moneyRules_ ? parseMoney(text()) : parseTyped(*link_->def(), text());
+    if (typed.value && check_) {
+        typed.refusal = check_(*typed.value);
+        if (!typed.refusal.isEmpty()) typed.value.reset();
+    }
     if (!typed.value) {
         refusing_ = true;
         refuse(typed.refusal);
@@ -235,6 +266,7 @@ void DataEdit::changeEvent(QEvent* event) {
 NumberEdit::NumberEdit(QWidget* parent, NumberFormat format) : DataEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setNumberFormat(format);
+    setMoneyRules(format == NumberFormat::Money);
 }
 
 DateEdit::DateEdit(QWidget* parent) : DataEdit(parent) {

@@ -40,6 +40,10 @@ struct TypedValue {
     QString refusal;
 };
 TypedValue parseTyped(const FieldDef& field, const QString& text);
+// What typed text means for an amount of money: digits, "." before at most two decimals, "," only
+// between thousands ("1,500,000.50"); zero or more, with thirteen whole digits at most. Empty
+// text is an empty amount. Nothing is rounded: "100.015" is refused.
+TypedValue parseMoney(const QString& text);
 
 namespace widgettexts {
 QString notANumber(const QString& typed);
@@ -47,6 +51,9 @@ QString notAnInteger(const QString& typed);
 QString notADate(const QString& typed);
 QString notATime(const QString& typed);
 QString tooLong(int size);
+extern const QString kMoneyFormat;
+extern const QString kMoneyNegative;
+extern const QString kMoneyTooLarge;
 } // namespace widgettexts
 
 // ------------------------------------------------------------------------ the binding
@@ -119,6 +126,10 @@ public:
     explicit DataEdit(QWidget* parent = nullptr);
 
     void setNumberFormat(NumberFormat format);
+    // Typed text is read as an amount of money (parseMoney); on for money fields.
+    void setMoneyRules(bool on) { moneyRules_ = on; }
+    // A further check of the value typed: the refusal text, or empty text to accept it.
+    void setCheck(std::function<QString(const Value&)> check) { check_ = std::move(check); }
     bool commit() override;
     void refresh() override;
 
@@ -131,6 +142,8 @@ protected:
 private:
     void show(const QString& text);
     NumberFormat format_ = NumberFormat::Plain;
+    bool moneyRules_ = false;
+    std::function<QString(const Value&)> check_;
     bool refusing_ = false;
 };
 

@@ -53,13 +53,27 @@ std::optional<Decimal> Decimal::parse(const QString& input) {
     }
     __int128 whole = 0;
     int digits = 0;
+    // Digits since the last thousands separator; -1 before the first separator.
+    int group = -1;
+    int leading = 0;
     for (; i < text.size() && text[i] != '.'; ++i) {
-        if (text[i] == ',') continue;
+        if (text[i] == ',') {
+            // "1,500,000" groups: one to three digits first, then exactly three each.
+            if ((group < 0 && (leading == 0 || leading > 3)) || (group >= 0 && group != 3))
+                return std::nullopt;
+            group = 0;
+            continue;
+        }
         if (!text[i].isDigit()) return std::nullopt;
         whole = whole * 10 + text[i].digitValue();
         ++digits;
+        if (group < 0)
+            ++leading;
+        else
+            ++group;
         if (whole > INT64_MAX / kOne) return std::nullopt;
     }
+    if (group >= 0 && group != 3) return std::nullopt;
     __int128 frac = 0;
     int fracDigits = 0;
     if (i < text.size()) {
@@ -121,10 +135,13 @@ Decimal Decimal::operator/(Decimal o) const {
     return Decimal(checked(divideHalfEven(static_cast<__int128>(units_) * kOne, o.units_)));
 }
 
-Decimal Decimal::percentOf(Decimal rate, int64_t divisor) const {
+Decimal Decimal::percentOf(Decimal rate, int64_t divisor, int decimals) const {
     if (divisor == 0) throw std::domain_error("División por cero");
-    return Decimal(checked(
-        divideHalfEven(static_cast<__int128>(units_) * rate.units_, static_cast<__int128>(kOne) * divisor)));
+    checkScale(decimals);
+    const int64_t step = kPow10[kScale - decimals];
+    return Decimal(checked(divideHalfEven(static_cast<__int128>(units_) * rate.units_,
+                                          static_cast<__int128>(kOne) * divisor * step) *
+                           step));
 }
 
 QString Decimal::toString(int decimals) const {

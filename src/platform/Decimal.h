@@ -21,8 +21,9 @@ public:
     // A value stored with `scale` decimals (0..18): 1234 with scale 2 is 12.34; beyond four
     // decimals it is rounded half to even.
     static Decimal fromScaled(int64_t value, int scale);
-    // Parses "-1234.5", "1,234.50", " 12 "; thousands separators "," are allowed in the
-    // integral part. More than four decimals are rounded half to even.
+    // Parses "-1234.5", "1,234.50", " 12 "; the integral part may group its digits in
+    // thousands with "," ("1,500,000"), and any other comma is refused ("1,5", ",5",
+    // "1500,50"). More than four decimals are rounded half to even.
     static std::optional<Decimal> parse(const QString& text);
 
     constexpr int64_t units() const { return units_; }
@@ -45,8 +46,9 @@ public:
     // Products and quotients keep four decimals, rounded half to even.
     Decimal operator*(Decimal o) const;
     Decimal operator/(Decimal o) const;
-    // Amount × rate / divisor (rate per hundred or per thousand), four decimals, half to even.
-    Decimal percentOf(Decimal rate, int64_t divisor) const;
+    // Amount × rate / divisor (rate per hundred or per thousand), computed exactly and
+    // rounded once to `decimals` decimals (0..4), half to even.
+    Decimal percentOf(Decimal rate, int64_t divisor, int decimals = kScale) const;
 
     constexpr auto operator<=>(const Decimal&) const = default;
 

@@ -105,6 +105,20 @@ Decimal PageCanvas::xFactor() const { return doc_.width / Decimal::fromInt(kLayo
 
 Decimal PageCanvas::yFactor() const { return doc_.height / Decimal::fromInt(kLayoutHeight); }
 
+QFontMetricsF pointMetrics(const QString& font, int size) {
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(72 / 0.0254));
+    device.setDotsPerMeterY(qRound(72 / 0.0254));
+    QFont f(font);
+    f.setPointSize(size > 0 ? size : 10);
+    return QFontMetricsF(f, &device);
+}
+
+Decimal PageCanvas::textWidth(const QString& font, int size, const QString& text) {
+    const qreal points = pointMetrics(font, size).horizontalAdvance(text);
+    return Decimal::fromUnits(qRound64(points / 72 * Decimal::kOne));
+}
+
 void PageCanvas::setFont(const QString& name, int size) {
     font_ = name;
     size_ = size;

@@ -2,12 +2,17 @@
 
 #include "platform/Decimal.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace qv {
+
+// The metrics of a font of `size` points on a device of 72 pixels to the inch, so that a
+// width reads in points.
+QFontMetricsF pointMetrics(const QString& font, int size);
 
 // One thing the page engine draws. Positions are inches from the top-left corner of the
 // paper, exact to four decimals.
@@ -81,6 +86,8 @@ public:
     Decimal yFactor() const;
 
     void setFont(const QString& name, int size);
+    // The width of a text in a font, in inches, as the page is painted.
+    static Decimal textWidth(const QString& font, int size, const QString& text);
     QString fontName() const { return font_; }
     int fontSize() const { return size_; }
     void setPenWidth(int width) { pen_ = width; }

@@ -45,10 +45,7 @@ struct TextMetrics {
     qreal ascent;
 };
 TextMetrics metricsInPoints(const DrawOp& op) {
-    QImage device(1, 1, QImage::Format_ARGB32);
-    device.setDotsPerMeterX(qRound(72 / 0.0254));
-    device.setDotsPerMeterY(qRound(72 / 0.0254));
-    const QFontMetricsF fm(fontOf(op), &device);
+    const QFontMetricsF fm = pointMetrics(op.font, op.size > 0 ? op.size : kDefaultSize);
     return {fm.horizontalAdvance(op.text), fm.ascent()};
 }
 

@@ -99,7 +99,7 @@ void FormatPrinter::setAnnulledMark(const QImage& mark, const QString& source) {
 
 // ---- values --------------------------------------------------------------------------------
 
-QString FormatPrinter::numberText(Decimal amount, int decimals, const QLocale& locale) {
+QString FormatPrinter::numberText(Decimal amount, int decimals) {
     const int kept = std::min(decimals, Decimal::kScale);
     QString plain = amount.toString(kept);
     const bool negative = plain.startsWith('-');
@@ -108,16 +108,16 @@ QString FormatPrinter::numberText(Decimal amount, int decimals, const QLocale& l
     QString whole = point < 0 ? plain : plain.left(point);
     QString fraction = point < 0 ? QString() : plain.mid(point + 1);
     fraction += QString(decimals - kept, QLatin1Char('0'));
-    for (qsizetype at = whole.size() - 3; at > 0; at -= 3) whole.insert(at, locale.groupSeparator());
-    QString out = negative ? locale.negativeSign() + whole : whole;
-    if (decimals > 0) out += locale.decimalPoint() + fraction;
+    for (qsizetype at = whole.size() - 3; at > 0; at -= 3) whole.insert(at, QLatin1Char(','));
+    QString out = negative ? QLatin1Char('-') + whole : whole;
+    if (decimals > 0) out += QLatin1Char('.') + fraction;
     return out;
 }
 
 QString FormatPrinter::currencyText(Decimal amount, const QLocale& locale) {
     // The locale's pattern for one unit ("$1", "1 €", "-$1"), with the amount in its place.
     const QString pattern = locale.toCurrencyString(qlonglong(amount.isNegative() ? -1 : 1));
-    const QString digits = numberText(amount.isNegative() ? -amount : amount, 2, locale);
+    const QString digits = numberText(amount.isNegative() ? -amount : amount, 2);
     QString out = pattern;
     return out.replace(QLatin1Char('1'), digits);
 }
@@ -147,11 +147,123 @@ Decimal FormatPrinter::rowOffset(int row) const {
 
 bool FormatPrinter::rowsFit() const { return format_.nroItems && *format_.nroItems > 1; }
 
-void FormatPrinter::setItemFont(const PrintFormat::Item& item) {
-    const QString name = !item.font.isEmpty()       ? item.font
-                         : !format_.font.isEmpty() ? format_.font
-                                                   : canvas_.fontName();
-    canvas_.setFont(name, item.fsize.value_or(format_.fsize.value_or(canvas_.fontSize())));
+QString FormatPrinter::itemFont(const PrintFormat::Item& item) const {
+    return !item.font.isEmpty()       ? item.font
+           : !format_.font.isEmpty() ? format_.font
+                                     : canvas_.fontName();
+}
+
+int FormatPrinter::itemSize(const PrintFormat::Item& item) const {
+    return item.fsize.value_or(format_.fsize.value_or(canvas_.fontSize()));
+}
+
+namespace {
+constexpr int kUnderlineDepth = 40; // layout units between a baseline and its line
+constexpr int kSecondLineDepth = 200;
+constexpr int kInset = 10; // a value keeps off the side of its box
+constexpr int kSameBaseline = 10;
+
+bool horizontal(const PrintFormat::Element& e) { return e.tipo == QLatin1String("L") && e.y == 0 && e.x > 0; }
+} // namespace
+
+const PrintFormat::Element* FormatPrinter::lineUnder(const PrintFormat::Item& item) const {
+    for (const auto& e : format_.elements)
+        if (horizontal(e) && e.posy >= item.posy && e.posy - item.posy <= kUnderlineDepth &&
+            e.posx <= item.posx + kInset && e.posx + e.x > item.posx)
+            return &e;
+    return nullptr;
+}
+
+const PrintFormat::Element* FormatPrinter::boxAround(const PrintFormat::Item& item) const {
+    for (const auto& e : format_.elements)
+        if (e.tipo == QLatin1String("C") && e.x > 0 && e.y > 0 && e.posx <= item.posx &&
+            item.posx <= e.posx + e.x && e.posy <= item.posy && item.posy <= e.posy + e.y)
+            return &e;
+    return nullptr;
+}
+
+const PrintFormat::Element* FormatPrinter::nextLine(const PrintFormat::Element& line, int x) const {
+    const PrintFormat::Element* next = nullptr;
+    for (const auto& e : format_.elements)
+        if (horizontal(e) && e.posy > line.posy && e.posy - line.posy <= kSecondLineDepth &&
+            e.posx <= x + kInset && e.posx + e.x > x && (!next || e.posy < next->posy))
+            next = &e;
+    return next;
+}
+
+std::optional<Decimal> FormatPrinter::room(const PrintFormat::Item& item, bool number) const {
+    const PrintFormat::Element* box = boxAround(item);
+    if (number) {
+        if (!box) return std::nullopt;
+        Decimal left = x(box->posx + kInset);
+        // A fixed text before the number in its box ("$") is not written over.
+        for (const auto& e : format_.elements) {
+            if (e.tipo != QLatin1String("T") || e.posx >= item.posx || e.posx < box->posx ||
+                std::abs(e.posy - item.posy) > kSameBaseline)
+                continue;
+            const QString font = e.font.isEmpty() ? format_.font : e.font;
+            const int size = e.fsize.value_or(format_.fsize.value_or(canvas_.fontSize()));
+            left = std::max(left, x(e.posx) + PageCanvas::textWidth(font, size, e.cadena + ' '));
+        }
+        return x(item.posx) - left;
+    }
+    if (const PrintFormat::Element* line = lineUnder(item)) return x(line->posx + line->x) - x(item.posx);
+    if (box) return x(box->posx + box->x - kInset) - x(item.posx);
+    return std::nullopt;
+}
+
+void FormatPrinter::overflow(const PrintFormat::Item& item) {
+    if (!overflows_.contains(item.dato)) overflows_ << item.dato;
+}
+
+void FormatPrinter::fitted(const PrintFormat::Item& item, const QString& text, Decimal at,
+                           Decimal base, PageCanvas::Align align, std::optional<Decimal> room,
+                           bool words) {
+    const QString font = itemFont(item);
+    const int largest = itemSize(item);
+    const auto fits = [&](const QString& t, int size, Decimal space) {
+        return PageCanvas::textWidth(font, size, t) <= space;
+    };
+    if (!room || fits(text, largest, *room)) {
+        canvas_.setFont(font, largest);
+        canvas_.text(at, base, text, align);
+        return;
+    }
+    const int smallest = std::min(largest, kSmallestFont);
+    for (int size = largest - 1; size >= smallest; --size)
+        if (fits(text, size, *room)) {
+            canvas_.setFont(font, size);
+            canvas_.text(at, base, text, align);
+            return;
+        }
+    // Words go on onto the second words line, split between two words.
+    const PrintFormat::Element* line = words ? lineUnder(item) : nullptr;
+    const PrintFormat::Element* second = line ? nextLine(*line, item.posx) : nullptr;
+    if (second) {
+        const Decimal secondRoom = x(second->posx + second->x) - at;
+        const Decimal secondBase = base + y(second->posy - line->posy);
+        const QStringList parts = text.split(' ', Qt::SkipEmptyParts);
+        for (int size = largest; size >= smallest; --size) {
+            qsizetype taken = 0;
+            QString first;
+            while (taken < parts.size()) {
+                const QString longer = first.isEmpty() ? parts[taken] : first + ' ' + parts[taken];
+                if (!fits(longer, size, *room)) break;
+                first = longer;
+                ++taken;
+            }
+            const QString rest = QStringList(parts.mid(taken)).join(' ');
+            if (taken == 0 || (size > smallest && !fits(rest, size, secondRoom))) continue;
+            canvas_.setFont(font, size);
+            canvas_.text(at, base, first, align);
+            canvas_.text(at, secondBase, rest, align);
+            if (!fits(rest, size, secondRoom)) overflow(item);
+            return;
+        }
+    }
+    canvas_.setFont(font, smallest);
+    canvas_.text(at, base, text, align);
+    overflow(item);
 }
 
 void FormatPrinter::print(const PrintFormat::Item& item, const PrintValue& value, Decimal at,
@@ -159,8 +271,7 @@ void FormatPrinter::print(const PrintFormat::Item& item, const PrintValue& value
     if (value.as == PrintValue::As::Text) {
         const QString text = cut(value.value.toString(), item.ini, item.longitud);
         if (text.isEmpty()) return;
-        setItemFont(item);
-        canvas_.text(at, base, text);
+        fitted(item, text, at, base, PageCanvas::Align::Left, room(item, false), value.words);
         return;
     }
     // An empty amount, or a text that is not one, prints nothing.
@@ -169,11 +280,10 @@ void FormatPrinter::print(const PrintFormat::Item& item, const PrintValue& value
                                               ? Decimal::parse(value.value.toString())
                                               : std::optional<Decimal>(value.value.toDecimal());
     if (!amount) return;
-    setItemFont(item);
-    canvas_.text(at, base,
-                 value.as == PrintValue::As::Currency ? currencyText(*amount, locale_)
-                                                      : numberText(*amount, decimals(item.formato), locale_),
-                 PageCanvas::Align::Right);
+    fitted(item,
+           value.as == PrintValue::As::Currency ? currencyText(*amount, locale_)
+                                                : numberText(*amount, decimals(item.formato)),
+           at, base, PageCanvas::Align::Right, room(item, true), false);
 }
 
 void FormatPrinter::drawShapes(bool (*take)(const PrintFormat::Element&, Pass), Pass pass,

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -75,13 +76,20 @@ struct PrintValue {
     enum class As { Text, Number, Currency };
     Value value;
     As as = As::Text;
+    // An amount in words: when it does not fit its line it goes on onto the format's
+    // second words line.
+    bool words = false;
 };
 
 // Values of one record by item key; nothing for a key the record does not know.
 using ValueLookup = std::function<std::optional<PrintValue>(const QString& key)>;
 
 // Draws a document on a page canvas from its format, by the rules every print window
-// shares. A page holds the rows numbered 1 to FORM_NROITEMS − 1; rows that do not fit go
+// shares. A value wider than its room on the stationery (a text up to the end of the line
+// it is written on or of its box; a number from the left side of its box, or the end of a
+// fixed text before it in the box) is drawn in a smaller font, down to 6 points; amounts
+// in words then go on onto the format's second words line (the next line of the format
+// below theirs); what still does not fit is drawn at 6 points and named in overflows(). A page holds the rows numbered 1 to FORM_NROITEMS − 1; rows that do not fit go
 // on new pages when FORM_PAGINAS is "S" and are left out otherwise; with FORM_NROITEMS
 // of 1 or less no row is printed at all.
 class FormatPrinter {
@@ -104,16 +112,22 @@ public:
     // The company logo at each printed "LOGO COMPANIA" item, once (returned cheques).
     void printLogo(const QImage& logo);
 
-    // The text of a number: four-decimal amount with `decimals` decimals (half to even) and
-    // the locale's thousands and decimal separators.
-    static QString numberText(Decimal amount, int decimals, const QLocale& locale);
-    // The same as an amount of money in the locale's currency format.
+    // The text of a number: four-decimal amount with `decimals` decimals (half to even),
+    // thousands separated by "," and decimals by ".", as every amount shows on screen
+    // ("#,###.00"), so that the screen and the paper of one document read alike.
+    static QString numberText(Decimal amount, int decimals);
+    // An amount of money in the workstation's currency format: the locale's currency
+    // symbol where the locale puts it, around the amount written as numberText does.
     static QString currencyText(Decimal amount, const QLocale& locale);
     // The part of a text an item prints: `longitud` characters from `ini` (1-based; empty or
     // below 1 counts as 1) when `longitud` is neither empty nor 0, else the whole text.
     static QString cut(const QString& text, std::optional<int> ini, std::optional<int> longitud);
     // Decimals of a number item: DAFO_FORMATO as an integer, 2 when it is not one.
     static int decimals(const QString& formato);
+    static constexpr int kSmallestFont = 6;
+
+    // The keys of the items that did not fit their room, in the order drawn, once each.
+    const QStringList& overflows() const { return overflows_; }
 
 private:
     enum class Pass { Normal, Totals };
@@ -121,7 +135,19 @@ private:
     Decimal y(int units) const;
     Decimal rowOffset(int row) const;
     bool rowsFit() const;
-    void setItemFont(const PrintFormat::Item& item);
+    QString itemFont(const PrintFormat::Item& item) const;
+    int itemSize(const PrintFormat::Item& item) const;
+    // The format's horizontal line under an item's baseline, the box the item sits in, and
+    // the next horizontal line below a line that starts where the item starts or before.
+    const PrintFormat::Element* lineUnder(const PrintFormat::Item& item) const;
+    const PrintFormat::Element* boxAround(const PrintFormat::Item& item) const;
+    const PrintFormat::Element* nextLine(const PrintFormat::Element& line, int x) const;
+    // The room of an item's value in inches; nothing when the format draws no bound.
+    std::optional<Decimal> room(const PrintFormat::Item& item, bool number) const;
+    // Draws a text in the largest size from the item's down to the smallest that fits.
+    void fitted(const PrintFormat::Item& item, const QString& text, Decimal at, Decimal base,
+                PageCanvas::Align align, std::optional<Decimal> room, bool words);
+    void overflow(const PrintFormat::Item& item);
     void print(const PrintFormat::Item& item, const PrintValue& value, Decimal at, Decimal base);
     void drawShapes(bool (*take)(const PrintFormat::Element&, Pass), Pass pass, Decimal down);
     void drawTexts(bool (*take)(const PrintFormat::Element&, Pass), Pass pass, Decimal down);
@@ -139,6 +165,7 @@ private:
     QImage mark_;
     QString markSource_;
     int r_ = 0; // row counter of the detail rows of a sectioned print
+    QStringList overflows_;
 };
 
 } // namespace qv

@@ -7,6 +7,8 @@
 namespace qv::texts {
 
 // Document print windows.
+inline const QString kDoesNotFit = QStringLiteral(
+    "Los datos %1 no caben en su espacio del formato de impresión; revise el documento impreso.");
 inline const QString kPrintReady = QStringLiteral("Aliste la impresora y presione imprimir");
 inline const QString kPrintButton = QStringLiteral("F2:Imprimir");
 inline const QString kPrintCancel = QStringLiteral("Esc:Cancelar");

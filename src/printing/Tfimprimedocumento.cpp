@@ -39,7 +39,6 @@ Tfimprimedocumento::Tfimprimedocumento(AppContext& app, int tido, QWidget* paren
     : QDialog(parent), app_(app), member_(printMember(tido)) {
     setObjectName(member_.className);
     setWindowTitle(member_.caption);
-    setFixedSize(kWidth, kHeight);
     label_ = new QLabel(texts::kPrintReady, this);
     print_ = new QPushButton(texts::kPrintButton, this);
     cancel_ = new QPushButton(texts::kPrintCancel, this);
@@ -47,15 +46,19 @@ Tfimprimedocumento::Tfimprimedocumento(AppContext& app, int tido, QWidget* paren
     buttons->addWidget(print_);
     buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(label_, 1, Qt::AlignCenter);
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label_, 1);
     layout->addLayout(buttons);
+    // The label and the buttons are read whole: the window grows where its fonts need it.
+    setFixedSize(QSize(kWidth, kHeight).expandedTo(layout->totalMinimumSize()));
     connect(print_, &QPushButton::clicked, this, &Tfimprimedocumento::imprimir);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     if (parent) {
         // Centred over the main window's client area less 120 on both sides.
         const QSize client = parent->size() - QSize(Placement::kBankMargin, Placement::kTopMargin);
-        move(parent->mapToGlobal(QPoint(halfUp(client.width() - kWidth - Placement::kBankMargin),
-                                        halfUp(client.height() - kHeight - Placement::kTopMargin))));
+        move(parent->mapToGlobal(QPoint(halfUp(client.width() - width() - Placement::kBankMargin),
+                                        halfUp(client.height() - height() - Placement::kTopMargin))));
     }
     output = [this](const PageDocument& doc, const OutputOptions& options) {
         deliver(doc, options, [this](QDialog& dialog) { return app_.modal().run(dialog); });
@@ -166,7 +169,7 @@ std::optional<PrintValue> Tfimprimedocumento::headerValue(const QString& key) co
         switch (k.source) {
         case PrintKey::Source::Column: return PrintValue{field(row, k.column), k.as};
         case PrintKey::Source::Words:
-            return PrintValue{numero_a_letras(app_.dm(), field(row, k.column).toDecimal()), k.as};
+            return PrintValue{numero_a_letras(app_.dm(), field(row, k.column).toDecimal()), k.as, true};
         case PrintKey::Source::RowsTotal: {
             Decimal total;
             for (const Record& r : document_) total += field(r, k.column).toDecimal();
@@ -177,7 +180,7 @@ std::optional<PrintValue> Tfimprimedocumento::headerValue(const QString& key) co
     return std::nullopt;
 }
 
-void Tfimprimedocumento::draw(PageCanvas& canvas, const PrintFormat& format) {
+QStringList Tfimprimedocumento::draw(PageCanvas& canvas, const PrintFormat& format) {
     FormatPrinter printer(canvas, format);
     if (anulado_)
         printer.setAnnulledMark(QImage(QDir(app_.dm().diraplicacion()).filePath(kAnnulledMark)),
@@ -203,6 +206,7 @@ void Tfimprimedocumento::draw(PageCanvas& canvas, const PrintFormat& format) {
     }
     case PrintMember::Drawing::Transfer: printer.printTransfer(header, posting); break;
     }
+    return printer.overflows();
 }
 
 void Tfimprimedocumento::imprimir() {
@@ -252,9 +256,10 @@ void Tfimprimedocumento::imprimir() {
             if (!rows.empty()) audit_[column] = rows.front().begin()->second.toString();
         }
 
-        draw(canvas, *format);
+        const QStringList overflows = draw(canvas, *format);
         last_ = canvas.document();
         output(*last_, options);
+        if (!overflows.isEmpty()) dm.messages().inform(texts::kDoesNotFit.arg(overflows.join(", ")));
     } catch (const std::exception& e) {
         dm.errors().ENoManejada(e);
     }

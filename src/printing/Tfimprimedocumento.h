@@ -62,7 +62,8 @@ private:
     static std::optional<PrintValue> keyValue(const std::vector<PrintKey>& keys, const Record& row,
                                               const QString& key);
     QString auditValue(const QString& column) const;
-    void draw(class PageCanvas& canvas, const PrintFormat& format);
+    // Draws the document; answers the keys of the values that did not fit the format.
+    QStringList draw(class PageCanvas& canvas, const PrintFormat& format);
     void finish();
 
     AppContext& app_;

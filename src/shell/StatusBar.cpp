@@ -55,9 +55,11 @@ void StatusBarModel::set(State state, const QString& text) {
     emit changed();
 }
 
-StatusBarWidget::StatusBarWidget(StatusBarModel& model, QWidget* parent)
-    : QStatusBar(parent), model_(model), panel0_(new QLabel(this)),
-      panel1_(new QLabel(texts::kStatusPanel1, this)) {
+StatusBarWidget::StatusBarWidget(StatusBarModel& model, QWidget* parent,
+                                 std::function<QDateTime()> clock)
+    : QStatusBar(parent), model_(model),
+      clock_(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); }),
+      panel0_(new QLabel(this)), panel1_(new QLabel(this)) {
     setSizeGripEnabled(false);
     setAutoFillBackground(true);
     panel0_->setFixedWidth(650);
@@ -66,6 +68,19 @@ StatusBarWidget::StatusBarWidget(StatusBarModel& model, QWidget* parent)
     addPermanentWidget(panel1_, 1);
     connect(&model_, &StatusBarModel::changed, this, &StatusBarWidget::refresh);
     refresh();
+    // The clock is read every second; the text changes once a minute.
+    connect(&ticker_, &QTimer::timeout, this, &StatusBarWidget::tick);
+    ticker_.start(1000);
+    tick();
+}
+
+QString StatusBarWidget::clockText(const QDateTime& now) {
+    return texts::kStatusPanel1 + ' ' + now.toString(QStringLiteral("yyyy/MM/dd HH:mm"));
+}
+
+void StatusBarWidget::tick() {
+    const QString text = clockText(clock_());
+    if (panel1_->text() != text) panel1_->setText(text);
 }
 
 QString StatusBarWidget::panel0Text() const { return panel0_->text(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QObject>
 #include <QStatusBar>
 #include <QString>
@@ -54,12 +55,18 @@ private:
 };
 
 // The status bar widget of the main window: panel 0 "Mensaje:" (650 wide) and panel 1
-// "Fecha y hora:" at the right, painted in the model's colour. It repaints at once when the
-// model changes, so the wait text is seen while a fetch blocks the event loop.
+// "Fecha y hora:" at the right with the workstation's date and time, painted in the
+// model's colour. It repaints at once when the model changes, so the wait text is seen
+// while a fetch blocks the event loop.
 class StatusBarWidget : public QStatusBar {
     Q_OBJECT
 public:
-    explicit StatusBarWidget(StatusBarModel& model, QWidget* parent = nullptr);
+    // `clock` tells the date and time shown; the system clock when not given.
+    explicit StatusBarWidget(StatusBarModel& model, QWidget* parent = nullptr,
+                             std::function<QDateTime()> clock = {});
+
+    // "Fecha y hora: 2026/12/10 08:05": the program's date format and the time in minutes.
+    static QString clockText(const QDateTime& now);
 
     QString panel0Text() const;
     QString panel1Text() const;
@@ -67,8 +74,11 @@ public:
 
 private:
     void refresh();
+    void tick();
 
     StatusBarModel& model_;
+    std::function<QDateTime()> clock_;
+    QTimer ticker_;
     QLabel* panel0_;
     QLabel* panel1_;
 };

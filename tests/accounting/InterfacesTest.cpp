@@ -54,11 +54,11 @@ protected:
     }
     // An interface of cheques of account 01 with three additional accounts.
     int withThreeAdditional() {
-        return company.createInterface(72, {.bank = "B", .base = "K", .baseAccount = "519530"},
-                                       true,
-                                       {{"220505", "2.5", "0", true},
-                                        {"236540", "2.5", "0", false},
-                                        {"135515", "0", "1200", true}});
+        return company.createInterface(
+            72, {.bank = "B", .levy = "B", .base = "K", .baseAccount = "519530"}, true,
+            {{"220505", "2.5", "0", true},
+             {"236540", "2.5", "0", false},
+             {"135515", "0", "1200", true}});
     }
     std::vector<std::vector<Value>> additional(int id) {
         return rows("select inbc_item, inbc_cuenta, inbc_porc, inbc_valor, inbc_base, inbc_db "
@@ -126,6 +126,8 @@ TEST_F(InterfacesTest, ChoicesOfTheNewInterfaceCarryTheirPrefixes) {
     EXPECT_EQ(row.value("PRCO_PRE").toString(), "01");
     EXPECT_EQ(w->prefijoConta()->count(), 2); // CE has prefixes 01 and 02
     type(w->nombre(), "RETIRO CAJA MENOR");
+    choose(w->fuente(InterfazForm::Gmf), "B"); // a withdrawal carries a levy
+    leave(w->fuente(InterfazForm::Gmf));
     press(w, Qt::Key_F2);
     const auto saved = rows("select tido_cod, pref_pre, cuba_cod, tico_cod, prco_pre from "
                             "interfaz_bancos where inba_nombre = 'RETIRO CAJA MENOR'");
@@ -134,6 +136,43 @@ TEST_F(InterfacesTest, ChoicesOfTheNewInterfaceCarryTheirPrefixes) {
     EXPECT_EQ(saved[0][1].toString(), "RT");
     EXPECT_EQ(saved[0][2].toInt(), company.account("02"));
     EXPECT_EQ(saved[0][3].toString().trimmed(), "CE");
+}
+
+// A levy, and a debit note's tax, cannot be left without its account: the bank's side
+// would be posted alone.
+TEST_F(InterfacesTest, ALevyOrTaxAccountOfSourceNIsRefusedOnSaving) {
+    const struct Case {
+        const char* kind;
+        InterfazForm::Linea line; // set to N, the others to B
+        QString refusal;
+    } cases[] = {
+        {"Cheque", InterfazForm::Gmf, texts::kLevySourceN},
+        {"Retiro", InterfazForm::Gmf, texts::kLevySourceN},
+        {"Nota débito", InterfazForm::Iva, texts::kTaxSourceN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const int before = interfaceCount();
+        ctx.answers->clear();
+        auto* w = openWindow<Tfnvainterfaz>();
+        choose(w->documento(), c.kind);
+        for (const auto line : {InterfazForm::Iva, InterfazForm::Gmf}) {
+            choose(w->fuente(line), line == c.line ? "N" : "B");
+            leave(w->fuente(line));
+        }
+        type(w->nombre(), "SIN CUENTA");
+        press(w, Qt::Key_F2);
+        EXPECT_EQ(ctx.answers->texts(), QStringList{c.refusal});
+        EXPECT_EQ(interfaceCount(), before);
+        // Given its account, it is saved.
+        ctx.answers->clear();
+        choose(w->fuente(c.line), "B");
+        leave(w->fuente(c.line));
+        press(w, Qt::Key_F2);
+        EXPECT_TRUE(ctx.answers->messages.empty()) << ctx.answers->texts().join("|").toStdString();
+        EXPECT_EQ(interfaceCount(), before + 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(InterfacesTest, LeavingASourceEnablesOnlyTheConstantOfK) {

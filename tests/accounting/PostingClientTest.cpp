@@ -163,8 +163,8 @@ TEST_F(PostingClientTest, ChoosingAnInterface) {
     };
     const std::vector<Case> cases{
         {"one interface: no window, its identifier", cuenta02, true, "CH", unica.front(), false},
-        {"one interface, early warning only", cuenta02, false, "CH", 1, false},
-        {"three interfaces, early warning only", cuenta01, false, "CH", 3, false},
+        {"one interface, early warning only", cuenta02, false, "CH", 0, false},
+        {"three interfaces, early warning only", cuenta01, false, "CH", 0, false},
         {"none, saving", cuenta02, true, "XX", 0, true},
         {"none, early warning", cuenta02, false, "XX", 0, true},
         {"quote in the prefix", cuenta02, true, "C'H", 0, true},
@@ -206,8 +206,10 @@ TEST_F(PostingClientTest, ReturnedChequesTakeInterfacesOfAnyAccountUnlessNumbere
         EXPECT_EQ(ctx.app->dmbnc().abre_interfaz(77, cuenta01, true, "DV"), 0);
         EXPECT_EQ(ctx.modal->shown, QStringList{"qv::Tfpreginterfaz"});
         EXPECT_EQ(listed, todas);
-        // Other kinds keep to the account.
-        EXPECT_EQ(ctx.app->dmbnc().abre_interfaz(75, cuenta01, false, "NC"), 1);
+        // Other kinds keep to the account: its one interface, without a choice.
+        EXPECT_EQ(ctx.app->dmbnc().abre_interfaz(75, cuenta01, true, "NC"),
+                  interfacesOf(75, "01", "NC").front());
+        EXPECT_EQ(ctx.modal->shown, QStringList{"qv::Tfpreginterfaz"});
     }
 }
 
@@ -308,8 +310,8 @@ TEST_F(PostingClientTest, StoredChequeIsPostedAndGetsOneVoucher) {
 
 TEST_F(PostingClientTest, RefusedVoucherReachesTheCaller) {
     // A posting record whose lines do not balance is refused by the server.
-    const int interfaz = company.createInterface(
-        72, {.bank = "B", .base = "C"}, false, {{"220505", "0", "1000", true}}, "02");
+    const int interfaz = company.createInterface(72, {.bank = "B", .levy = "B", .base = "C"}, false,
+                                                 {{"220505", "0", "1000", true}}, "02");
     const int cheque = company.store({.kind = 72, .amount = "5000", .nit = "900456789",
                                       .account = "02"});
     auto ctx = inst.context();

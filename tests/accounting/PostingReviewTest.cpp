@@ -46,7 +46,7 @@ class PostingReviewTest : public ::testing::Test {
     // A cheque of 150,000.00 to the supplier, posted committed by an interface that writes
     // the bank's credit and the supplier's debit, and the additional lines given.
     void postCheque(const std::vector<Additional>& additional = {}) {
-        const int inter = co.createInterface(72, Sources{"B", "N", "N", "C"}, true, additional);
+        const int inter = co.createInterface(72, Sources{"B", "N", "B", "C"}, true, additional);
         cheque = co.store({.kind = 72, .amount = "150000.00", .nit = Supplier});
         const PostingResult r = co.post(72, cheque, inter);
         ASSERT_GT(r.record, 0);
@@ -94,7 +94,8 @@ TEST_F(PostingReviewTest, OpensTheRequestedRecordAndClearsTheRequest) {
     EXPECT_EQ(ctx.app->dm().solicitudRevision.tido, 0);
     EXPECT_EQ(ctx.app->dm().solicitudRevision.id, 0);
     EXPECT_EQ(w->windowTitle(), "Contabilización");
-    EXPECT_EQ(w->size(), QSize(751, 365));
+    // 751 × 365, grown where the fonts need more to show every column.
+    EXPECT_EQ(w->size().expandedTo(QSize(751, 365)), w->size());
     EXPECT_EQ(w->encabezado()->value("CNTB_ID").toInt(), record);
     EXPECT_EQ(w->encabezado()->value("CNTB_TIPOCOMP").toString().trimmed(), "NB");
     EXPECT_EQ(w->conceptoEdit()->text(), "PAGO FACTURA 889");
@@ -193,7 +194,10 @@ TEST_F(PostingReviewTest, BaseAndPercentageComputeTheRetention) {
     EXPECT_TRUE(ctx.answers->messages.empty());
 }
 
-TEST_F(PostingReviewTest, RetentionIsKeptWithTwoDecimalsHalvesToEven) {
+// The posting procedures round a retention to whole units, halves to the even unit; the
+// review rounds the same way, so that editing one line of a retention pair leaves it
+// balanced with the other as the server wrote it.
+TEST_F(PostingReviewTest, RetentionIsWholeUnitsHalvesToEvenAsThePostingComputesIt) {
     struct Case {
         const char* base;
         const char* percentage;
@@ -202,10 +206,11 @@ TEST_F(PostingReviewTest, RetentionIsKeptWithTwoDecimalsHalvesToEven) {
     const Case cases[] = {
         {"1000000.00", "3.5", "35000.00"},
         {"200000.00", "11", "22000.00"},
-        {"0.10", "5", "0.00"},               // 0.005
-        {"0.30", "5", "0.02"},               // 0.015
-        {"0.50", "5", "0.02"},               // 0.025
-        {"1234567.89", "0.966", "11925.93"}, // 11925.92681...
+        {"1000100.00", "2.5", "25002.00"},   // 25,002.5: to the even unit below
+        {"1000140.00", "2.5", "25004.00"},   // 25,003.5: to the even unit above
+        {"1000100.04", "2.5", "25003.00"},   // just over the half
+        {"0.30", "5", "0.00"},               // 0.015
+        {"1234567.89", "0.966", "11926.00"}, // 11,925.92681...
     };
     for (const auto& c : cases)
         EXPECT_EQ(Tfcontabiliza::retencion(dec(c.base), dec(c.percentage)).toString(4),

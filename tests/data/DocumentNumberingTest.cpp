@@ -275,12 +275,13 @@ TEST_F(NumberingTest, ReturnedChequesUseSuiteWidePrefixesWhenNotNumberedPerAccou
 
     ASSERT_EQ(window.numbering.prefixes().size(), 1u);
     EXPECT_TRUE(window.readOnly);
-    // The suite-wide counter 000001 is taken in this account: the next free number is
-    // proposed, the account's own counter of the kind moves and the suite-wide one stays.
+    // Storing 000001 moved the suite-wide counter, although the account has a prefix of its
+    // own: the next number of the whole company is proposed, and the account's own counter
+    // of the kind is not the one that numbers.
     EXPECT_EQ(window.number, "000002");
-    EXPECT_EQ(counter(77, "01", "DV"), "000002");
     EXPECT_EQ(inst.value("select pref_actual from prefijos where tido_cod = 77").toString(),
-              "000001");
+              "000002");
+    EXPECT_EQ(counter(77, "01", "DV"), "000006");
 }
 
 TEST_F(NumberingTest, CounterThatIsNotANumberReachesTheErrorService) {

@@ -106,9 +106,10 @@ int PostingCompany::createInterface(int kind, const Sources& s, bool review,
           nullable(s.baseAccount), review ? "S" : "N", s.base, account(bankAccount)});
     int item = 0;
     for (const auto& a : additional)
-        exec("insert into interfaz_bancos_ctas (inba_id, inbc_item, inbc_cuenta, inbc_porc, "
-             "inbc_valor, inbc_base, inbc_db) values (?, ?, ?, ?, ?, 'MONTO', ?)",
-             {id, ++item, a.account, money(a.percent), money(a.value), a.debit ? "S" : "N"});
+        exec(
+            "insert into interfaz_bancos_ctas (inba_id, inbc_item, inbc_cuenta, inbc_porc, "
+            "inbc_valor, inbc_base, inbc_db) values (?, ?, ?, ?, ?, ?, ?)",
+            {id, ++item, a.account, money(a.percent), money(a.value), a.base, a.debit ? "S" : "N"});
     return id;
 }
 
@@ -250,6 +251,43 @@ std::vector<QString> PostingCompany::errorTexts(int kind, int id) {
                               {kind, id}))
         texts.push_back(r[0].toString());
     return texts;
+}
+
+std::vector<QString> PostingCompany::ledgerFaults() {
+    std::vector<QString> faults;
+    const auto report = [&](const QString& what, const QString& sql) {
+        for (const auto& r : rows(sql)) {
+            QStringList values;
+            for (const auto& v : r)
+                values << v.toString().trimmed();
+            faults.push_back(what + ": " + values.join(' '));
+        }
+    };
+    report("voucher out of balance",
+           "select e.enco_consec, sum(d.code_debito), sum(d.code_credito) "
+           "from comprobante_encabezado e join comprobante_detalle d on d.enco_consec = "
+           "e.enco_consec group by e.enco_consec having sum(d.code_debito) <> "
+           "sum(d.code_credito)");
+    report("document with more than one voucher",
+           "select enco_tiporef, enco_idref from comprobante_encabezado where enco_tiporef > 0 "
+           "group by enco_tiporef, enco_idref having count(*) > 1");
+    report("posted document without voucher",
+           "select c.cntb_tiporef, c.cntb_idref from contabilizacion c where not exists "
+           "(select 1 from errores r where r.erro_tipodoc = cast(c.cntb_tiporef as integer) and "
+           "r.erro_iddoc = c.cntb_idref) and not exists (select 1 from comprobante_encabezado e "
+           "where e.enco_tiporef = cast(c.cntb_tiporef as integer) and e.enco_idref = "
+           "c.cntb_idref)");
+    report("voucher of a document annulled or gone",
+           "select e.enco_tiporef, e.enco_idref from comprobante_encabezado e where "
+           "e.enco_tiporef > 0 and not exists (select 1 from documento_banco(e.enco_tiporef, "
+           "e.enco_idref) b where b.anulado = 'N')");
+    report("voucher line on an account that takes no movements",
+           "select d.enco_consec, d.code_item, d.cuen_cod from comprobante_detalle d where "
+           "(select error from valide_cuenta_c(d.cuen_cod)) <> 0");
+    report("negative voucher line",
+           "select enco_consec, code_item, code_debito, code_credito from comprobante_detalle "
+           "where code_debito < 0 or code_credito < 0");
+    return faults;
 }
 
 } // namespace qv::test

@@ -37,6 +37,7 @@ struct Additional {
     QString percent;
     QString value;
     bool debit;
+    QString base = "MONTO"; // what the percentage applies to: MONTO or BRUTO
 };
 
 // A bank document of any kind as the posting reads it. Deposits take their amount from
@@ -97,6 +98,12 @@ public:
     int voucherCount(int kind, int id);
     std::vector<int> errorCodes(int kind, int id);
     std::vector<QString> errorTexts(int kind, int id);
+
+    // What must hold for the whole company's ledger, as texts that say what is wrong (none
+    // when all holds): every voucher balances; a document has one voucher at most, and one
+    // exactly when its posting record stands without complaints; no voucher of an annulled
+    // document; no voucher line on an account that takes no movements; no negative line.
+    std::vector<QString> ledgerFaults();
 
     static const char* procedure(int kind);
     static const char* table(int kind);

@@ -5,34 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace qv;
 using namespace qv::test;
 
 namespace {
 
-// Amounts of the documents: A, the debit note's tax V and the levy G, with cents so that
-// a posting that balances "nearly" is caught.
+// Amounts of the documents: A and the levy G, with cents so that a posting that balances
+// "nearly" is caught. The cases of every kind and source are written in posting/*.txt.
 const QString A = "1234567.89";
-const QString V = "234567.90";
-const QString AV = "1469135.79"; // A + V
 const QString G = "4938.27";
-const QString Cash = "734567.89";
-const QString Cheque = "500000.00"; // Cash + Cheque = A
 
-// The demo company's account 01: bank 11100501, tax 240815, levy 53050505; its bank's NIT
-// is 860002964; its prefixes carry project 01 and centre 02. The constants used by the
-// K interfaces: bank 11100503, tax 240810 (asks for a third party), levy 511595 and base
-// 519530 (both ask for a centre).
+// The demo company's account 01: bank 11100501, levy 53050505.
 const QString Bank = "11100501";
-const QString BankK = "11100503";
-const QString BankNit = "860002964";
-const QString Supplier = "900456789";  // payables account 220505
-const QString Customer = "900777111";  // receivables account 130505
+const QString Supplier = "900456789"; // payables account 220505
 
-const Sources FromBank{"B", "B", "B", "K", {}, {}, {}, "519530"};
-const Sources Constants{"K", "K", "K", "K", BankK, "240810", "511595", "519530"};
-const Sources NoLines{"B", "N", "N", "N"};
 const Sources Counterpart{"B", "B", "B", "C"};
 
 PostedLine dr(const QString& account, const QString& value, const QString& nit = {},
@@ -43,14 +31,6 @@ PostedLine cr(const QString& account, const QString& value, const QString& nit =
               const QString& project = {}, const QString& centre = {}) {
     return {account, "0.00", value, nit, project, centre};
 }
-// A line on an account that asks for a centre: the prefix's project 01 and centre 02.
-PostedLine drc(const QString& account, const QString& value) {
-    return dr(account, value, {}, "01", "02");
-}
-PostedLine crc(const QString& account, const QString& value) {
-    return cr(account, value, {}, "01", "02");
-}
-
 std::vector<PostedLine> sorted(std::vector<PostedLine> lines) {
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -72,104 +52,15 @@ protected:
     }
 };
 
-struct Case {
-    const char* name;
-    Document doc;
-    Sources sources;
-    std::vector<PostedLine> lines;
-    std::vector<int> complaints; // erro_codigo of the rows recorded
-};
-
-// Every kind with the sources B, K, N and C: the lines of the posting record, the
-// complaints, and (when there are none) the voucher.
-std::vector<Case> kindsBySource() {
-    const Document deposit{.kind = 71, .lines = {{1, Cash, 2}, {2, Cheque}}};
-    const Document cheque{.kind = 72, .amount = A, .levy = G, .nit = Supplier};
-    const Document withdrawal{.kind = 73, .amount = A, .levy = G, .nit = Supplier};
-    const Document debitNote{.kind = 74, .amount = A, .tax = V, .levy = G};
-    const Document creditNote{.kind = 75, .amount = A};
-    const Document transfer{.kind = 76, .amount = A, .levy = G, .destination = "02"};
-    const Document returned{.kind = 77, .amount = A, .nit = Customer, .receivables = true};
-    const Document returnedToCash{.kind = 77, .amount = A, .nit = Customer, .cashBox = 1};
-    return {
-        {"deposit B", deposit, FromBank, {dr(Bank, A), crc("519530", Cash), crc("519530", Cheque)}, {}},
-        {"deposit K", deposit, Constants, {dr(BankK, A), crc("519530", Cash), crc("519530", Cheque)}, {}},
-        {"deposit N", deposit, NoLines, {dr(Bank, A)}, {9}},
-        // Cash from cash box 2 goes to that box's account, the cheque to its payment method's.
-        {"deposit C", deposit, Counterpart, {dr(Bank, A), cr("11050502", Cash), cr("11050501", Cheque)}, {}},
-
-        {"cheque B", cheque, FromBank, {cr(Bank, A), drc("519530", A), cr(Bank, G), dr("53050505", G)}, {}},
-        {"cheque K", cheque, Constants, {cr(BankK, A), drc("519530", A), cr(BankK, G), drc("511595", G)}, {}},
-        {"cheque N", cheque, NoLines, {cr(Bank, A), cr(Bank, G)}, {9}},
-        {"cheque C", cheque, Counterpart, {cr(Bank, A), dr("220505", A, Supplier), cr(Bank, G), dr("53050505", G)}, {}},
-
-        {"withdrawal B", withdrawal, FromBank, {cr(Bank, A), drc("519530", A), cr(Bank, G), dr("53050505", G)}, {}},
-        {"withdrawal K", withdrawal, Constants, {cr(BankK, A), drc("519530", A), cr(BankK, G), drc("511595", G)}, {}},
-        {"withdrawal N", withdrawal, NoLines, {cr(Bank, A), cr(Bank, G)}, {9}},
-        {"withdrawal C", withdrawal, Counterpart, {cr(Bank, A), dr("220505", A, Supplier), cr(Bank, G), dr("53050505", G)}, {}},
-
-        // The tax account asks for a third party: the note names none, so the bank's.
-        {"debit note B", debitNote, FromBank, {cr(Bank, AV), drc("519530", A), dr("240815", V, BankNit), cr(Bank, G), dr("53050505", G)}, {}},
-        {"debit note K", debitNote, Constants, {cr(BankK, AV), drc("519530", A), dr("240810", V, BankNit), cr(BankK, G), drc("511595", G)}, {}},
-        {"debit note N", debitNote, NoLines, {cr(Bank, AV), cr(Bank, G)}, {9}},
-        // A debit note has no cash box or third party to take the counterpart from.
-        {"debit note C", debitNote, Counterpart, {cr(Bank, AV), dr("240815", V, BankNit), cr(Bank, G), dr("53050505", G)}, {5, 9}},
-
-        {"credit note B", creditNote, FromBank, {dr(Bank, A), crc("519530", A)}, {}},
-        {"credit note K", creditNote, Constants, {dr(BankK, A), crc("519530", A)}, {}},
-        {"credit note N", creditNote, NoLines, {dr(Bank, A)}, {9}},
-        {"credit note C", creditNote, Counterpart, {dr(Bank, A)}, {5, 9}},
-
-        {"transfer B", transfer, FromBank, {cr(Bank, A), drc("519530", A), cr(Bank, G), dr("53050505", G)}, {}},
-        {"transfer K", transfer, Constants, {cr(BankK, A), drc("519530", A), cr(BankK, G), drc("511595", G)}, {}},
-        {"transfer N", transfer, NoLines, {cr(Bank, A), cr(Bank, G)}, {9}},
-        // The destination account 02's ledger account.
-        {"transfer C", transfer, Counterpart, {cr(Bank, A), dr("11100502", A), cr(Bank, G), dr("53050505", G)}, {}},
-
-        {"returned cheque B", returned, FromBank, {cr(Bank, A), drc("519530", A)}, {}},
-        {"returned cheque K", returned, Constants, {cr(BankK, A), drc("519530", A)}, {}},
-        {"returned cheque N", returned, NoLines, {cr(Bank, A)}, {9}},
-        {"returned cheque C to receivables", returned, Counterpart, {cr(Bank, A), dr("130505", A, Customer)}, {}},
-        {"returned cheque C to the cash box", returnedToCash, Counterpart, {cr(Bank, A), dr("11050501", A)}, {}},
-    };
-}
-
-TEST_F(PostingTest, EveryKindWithEverySourceGivesItsLinesAndABalancedVoucher) {
-    for (const auto& c : kindsBySource()) {
-        SCOPED_TRACE(c.name);
-        const int inter = co.createInterface(c.doc.kind, c.sources);
-        const int id = co.store(c.doc);
-        const PostingResult r = co.post(c.doc.kind, id, inter);
-
-        EXPECT_EQ(co.errorCodes(c.doc.kind, id), c.complaints);
-        EXPECT_EQ(r.errors, static_cast<int>(c.complaints.size()));
-        // A complaint asks for review although the interface does not.
-        EXPECT_EQ(r.review, c.complaints.empty() ? "N" : "S");
-        ASSERT_NE(r.record, 0);
-        EXPECT_EQ(sorted(co.postingLines(r.record)), sorted(c.lines));
-        EXPECT_EQ(co.voucherCount(c.doc.kind, id), 0) << "a posting never writes a voucher";
-
-        if (c.complaints.empty()) {
-            co.complete(r.record);
-            const auto voucher = co.voucherLines(c.doc.kind, id);
-            EXPECT_EQ(sorted(voucher), sorted(c.lines));
-            EXPECT_EQ(total(voucher, true), total(voucher, false));
-        } else {
-            EXPECT_THROW(co.complete(r.record), fb::Error);
-            EXPECT_EQ(co.voucherCount(c.doc.kind, id), 0);
-        }
-    }
-}
-
 TEST_F(PostingTest, AnUnbalancedPostingSaysWhyAndAsksForReview) {
-    const int inter = co.createInterface(72, NoLines);
+    const int inter = co.createInterface(72, {"B", "N", "B", "N"});
     const int id = co.store(cheque());
     const PostingResult r = co.post(72, id, inter);
     EXPECT_EQ(r.errors, 1);
     EXPECT_EQ(r.review, "S");
     EXPECT_EQ(co.errorTexts(72, id),
-              std::vector<QString>{"La contabilización está descuadrada: débitos 0.00, créditos "
-                                   "1239506.16."});
+              std::vector<QString>{"La contabilización está descuadrada: débitos 4938.27, "
+                                   "créditos 1239506.16."});
 }
 
 TEST_F(PostingTest, TheInterfaceAsksForReviewOfABalancedPosting) {
@@ -377,14 +268,15 @@ TEST_F(PostingTest, ADocumentHasOneVoucherAtMost) {
 }
 
 TEST_F(PostingTest, AdditionalAccountsAddValuesAndPercentagesRoundedHalfToEven) {
+    // Amounts above the minimum base of 236540 (1,271,000.00).
     struct Row {
         QString amount;
         QString percentLine; // 2.5 % of the amount, whole units, halves to even
     } rows[] = {
-        {"1000100.00", "25002.00"}, // 25,002.5 → 25,002
-        {"1000140.00", "25004.00"}, // 25,003.5 → 25,004
-        {A, "30864.00"},            // 30,864.197...
-        {"1000100.01", "25003.00"}, // just over the half
+        {"2000100.00", "50002.00"}, // 50,002.5 → 50,002
+        {"2000140.00", "50004.00"}, // 50,003.5 → 50,004
+        {"1934567.89", "48364.00"}, // 48,364.197...
+        {"2000100.01", "50003.00"}, // just over the half
     };
     const int inter = co.createInterface(
         72, Counterpart, false,
@@ -592,6 +484,215 @@ TEST_F(PostingTest, TheDemoCompanyHasAnInterfaceForEveryPrefix) {
     EXPECT_GT(co.value("select count(*) from interfaz_bancos_ctas").toInt(), 0);
     EXPECT_GT(co.value("select count(*) from interfaz_bancos where inba_confirmar = 'S'").toInt(),
               0);
+}
+
+// The lock date against what can be done with a cheque dated 2024/03/15: with the lock at
+// 2024/03/16 (the cheque a day before it) the server refuses, whatever the client did; with
+// the lock at 2024/03/15 (the day itself) it goes through.
+TEST(LockDateTest, NothingDatedBeforeTheLockDateIsPostedAnnulledDeletedOrReplaced) {
+    struct Operation {
+        const char* name;
+        bool postedFirst; // posted, with its voucher, before the lock is set
+        std::function<void(PostingCompany&, int id, int inter, int record)> run;
+    };
+    const Document cheque{.kind = 72, .amount = A, .levy = G, .nit = Supplier};
+    const std::vector<Operation> operations{
+        {"store", false, [&](PostingCompany& co, int, int, int) { co.store(cheque); }},
+        {"post", false,
+         [](PostingCompany& co, int id, int inter, int) {
+             co.complete(co.post(72, id, inter).record);
+         }},
+        {"re-post", true,
+         [](PostingCompany& co, int id, int inter, int) {
+             co.complete(co.post(72, id, inter).record);
+         }},
+        {"replace the voucher", true,
+         [](PostingCompany& co, int, int, int record) { co.complete(record); }},
+        {"annul", true, [](PostingCompany& co, int id, int, int) { co.annul(72, id); }},
+        {"delete", true,
+         [](PostingCompany& co, int id, int, int) {
+             co.exec("delete from cheques where cheq_id = ?", {id});
+         }},
+        {"delete the voucher by hand", true,
+         [](PostingCompany& co, int id, int, int) {
+             co.exec("delete from comprobante_encabezado where enco_tiporef = 72 and "
+                     "enco_idref = ?",
+                     {id});
+         }},
+    };
+    for (const bool dayBefore : {true, false}) {
+        for (const auto& op : operations) {
+            SCOPED_TRACE(std::string(op.name) +
+                         (dayBefore ? ", a day before" : ", the day itself"));
+            TestInstallation inst;
+            PostingCompany co(inst);
+            const int inter = co.createInterface(72, Counterpart);
+            const int id = co.store(cheque);
+            int record = 0;
+            if (op.postedFirst) {
+                record = co.post(72, id, inter).record;
+                co.complete(record);
+            }
+            inst.setSetting("CONTABILIDAD", "GENERAL", "FECHA DE BLOQUEO",
+                            dayBefore ? "20240316" : "20240315");
+            const auto lines = co.rows("select * from comprobante_detalle order by 1, 2");
+            if (!dayBefore) {
+                EXPECT_NO_THROW(op.run(co, id, inter, record));
+                continue;
+            }
+            try {
+                op.run(co, id, inter, record);
+                ADD_FAILURE() << "done in a closed period";
+            } catch (const fb::Error& e) {
+                EXPECT_EQ(e.exceptionMessage(), "La compañía esta bloqueada a: 2024/03/16");
+            }
+            // Nothing changed: the cheque, its voucher and its lines stand as they were.
+            EXPECT_EQ(
+                co.value("select cheq_anulado from cheques where cheq_id = ?", {id}).toString(),
+                "N");
+            EXPECT_EQ(co.rows("select * from comprobante_detalle order by 1, 2"), lines);
+            EXPECT_EQ(co.voucherCount(72, id), op.postedFirst ? 1 : 0);
+        }
+    }
+}
+
+// Every interface of the demo company posts a document of its kind on its account without
+// a complaint, and the ledger that results holds what must hold.
+TEST(DemoLedgerTest, EveryDemoInterfacePostsCleanlyAndTheLedgerHolds) {
+    TestInstallation inst;
+    PostingCompany co(inst);
+    const auto interfaces =
+        co.rows("select i.inba_id, i.tido_cod, c.cuba_codcta, trim(i.inba_nombre) from "
+                "interfaz_bancos i join cuentas_banco c on c.cuba_cod = i.cuba_cod "
+                "where i.pref_pre = (select first 1 p.prba_pref from prefijos_bancos p where "
+                "p.tido_cod = i.tido_cod and p.cuba_cod = i.cuba_cod and p.prba_activo = 'S' "
+                "order by p.prba_pref) order by i.inba_id");
+    ASSERT_GE(interfaces.size(), 20u);
+    int annulled = 0;
+    for (const auto& row : interfaces) {
+        const int kind = static_cast<int>(row[1].toInt());
+        const QString account = row[2].toString().trimmed();
+        SCOPED_TRACE(row[3].toString().toStdString() + " on " + account.toStdString());
+        Document doc{.kind = kind,
+                     .amount = "2000100.00",
+                     .tax = kind == 74 ? "380019.00" : "0",
+                     .levy = kind == 72 || kind == 73 || kind == 74 || kind == 76 ? "8000.00" : "0",
+                     .nit = kind == 77 ? "900777111" : (kind == 72 || kind == 73 ? Supplier : ""),
+                     .destination = account == "02" ? "01" : "02",
+                     .receivables = true,
+                     .lines = {{1, "1000100.00", 1}, {2, "1000000.00"}},
+                     .account = account};
+        const int id = co.store(doc);
+        const PostingResult r = co.post(kind, id, static_cast<int>(row[0].toInt()));
+        EXPECT_EQ(r.errors, 0) << co.errorTexts(kind, id).size();
+        for (const QString& t : co.errorTexts(kind, id))
+            ADD_FAILURE() << t.toStdString();
+        if (r.errors == 0) co.complete(r.record);
+        EXPECT_EQ(co.voucherCount(kind, id), 1);
+        // One document in three is annulled afterwards: its voucher goes with it.
+        if (id % 3 == 0) {
+            co.annul(kind, id);
+            EXPECT_EQ(co.voucherCount(kind, id), 0);
+            ++annulled;
+        }
+    }
+    EXPECT_GT(annulled, 0);
+    const auto faults = co.ledgerFaults();
+    for (const QString& f : faults)
+        ADD_FAILURE() << f.toStdString();
+    EXPECT_GT(co.value("select count(*) from comprobante_detalle").toInt(), 40);
+}
+
+// Whatever a client sends, the server keeps every amount of a document at zero or more
+// with thirteen whole digits at most, and a document's own amount above zero.
+TEST_F(PostingTest, TheServerRefusesBadAmountsWithTheirOwnMessage) {
+    const int id = co.store(cheque());
+    const struct Case {
+        const char* table;
+        const char* column;
+        const char* key;
+        const char* value;
+        const char* refusal;
+    } cases[] = {
+        {"cheques", "cheq_monto", "cheq_id", "-500",
+         "Monto no válido: el monto no puede ser menor que cero."},
+        {"cheques", "cheq_monto", "cheq_id", "0",
+         "El monto del documento debe ser mayor que cero."},
+        {"cheques", "cheq_monto", "cheq_id", "922337203685477.00",
+         "Monto no válido: el monto no puede tener más de 13 cifras enteras."},
+        {"cheques", "cheq_gmfmonto", "cheq_id", "-1",
+         "Monto no válido: el G.M.F. no puede ser menor que cero."},
+        {"cheques", "cheq_gmfporc", "cheq_id", "-4",
+         "Monto no válido: la tasa del G.M.F. no puede ser menor que cero."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        try {
+            co.exec(QString("update %1 set %2 = ? where %3 = ?").arg(c.table, c.column, c.key),
+                    {*Decimal::parse(c.value), id});
+            ADD_FAILURE() << "stored";
+        } catch (const fb::Error& e) {
+            EXPECT_EQ(e.exceptionMessage(), c.refusal);
+        }
+    }
+    EXPECT_EQ(co.value("select cheq_monto from cheques where cheq_id = ?", {id}).toDecimal(),
+              *Decimal::parse(A));
+    // The largest amount of thirteen whole digits is stored.
+    co.exec("update cheques set cheq_monto = 9999999999999.99 where cheq_id = ?", {id});
+}
+
+// The accompanying debit note takes a debit-note prefix of the document's own account, and
+// exists only when the document's note flag is ticked.
+TEST_F(PostingTest, TheAccompanyingNoteFollowsItsFlagAndItsAccountsPrefixes) {
+    const auto storeTransfer = [&](int id, const QString& prefix, const QString& flag) {
+        co.exec("insert into traslados (tras_id, cuba_cod, prba_pref, tras_numero, tras_fecha, "
+                "tras_monto, tras_ctadest, tras_notapref, tras_nota, tras_notamonto, "
+                "tras_gennota, tras_usuario) values (?, ?, 'TR', ?, '2024-03-15', 1000, ?, ?, "
+                "'900001', 50, ?, 'AUXILIAR')",
+                {id, co.account("01"), QString::number(id), co.account("02"), prefix, flag});
+    };
+    try {
+        storeTransfer(7001, "NX", "S");
+        ADD_FAILURE() << "a note prefix of no account was taken";
+    } catch (const fb::Error& e) {
+        EXPECT_EQ(e.exceptionMessage(),
+                  "El prefijo NX no es un prefijo de notas débito de la cuenta del documento.");
+    }
+    storeTransfer(7002, "ND", "N");
+    EXPECT_EQ(co.value("select count(*) from notas_debito where ndbc_origen_tipo = 76 and "
+                       "ndbc_origen_id = 7002")
+                  .toInt(),
+              0);
+    storeTransfer(7003, "ND", "S");
+    EXPECT_EQ(co.value("select count(*) from notas_debito where ndbc_origen_tipo = 76 and "
+                       "ndbc_origen_id = 7003 and prba_pref = 'ND' and ndbc_monto = 50")
+                  .toInt(),
+              1);
+}
+
+// Returned cheques numbered for the whole company ("CONSECUTIVOS POR CUENTA" not "SI")
+// move the company-wide counter, even on an account with a prefix row of its own; numbered
+// per account they move only the account's.
+TEST(ReturnedChequeCounterTest, TheCompanyWideCounterFollowsTheNumberingSetting) {
+    for (const char* setting : {"NO", "SI"}) {
+        SCOPED_TRACE(setting);
+        TestInstallation inst;
+        PostingCompany co(inst);
+        inst.setSetting("BANCOS", "DEVOLUCIONES", "CONSECUTIVOS POR CUENTA", setting);
+        co.exec("insert into devolucion_cheques (dvch_id, cuba_cod, prba_pref, dvch_numdoc, "
+                "dvch_fecha, dvch_monto, dvch_usuario) values (9001, ?, 'DV', '000040', "
+                "'2024-03-15', 1000, 'AUXILIAR')",
+                {co.account("01")});
+        EXPECT_EQ(co.value("select pref_actual from prefijos where tido_cod = 77 and pref_pre = "
+                           "'DV'")
+                      .toString(),
+                  QString(setting) == "NO" ? "000041" : "000001");
+        EXPECT_EQ(co.value("select prba_numero from prefijos_bancos where tido_cod = 77 and "
+                           "prba_pref = 'DV' and cuba_cod = ?",
+                           {co.account("01")})
+                      .toString(),
+                  "000041");
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "documents/Tfretiros.h"
 #include "documents/Tftransferencia.h"
 #include "platform/DataSet.h"
+#include "platform/DataWidgets.h"
 #include "shell/Navigation.h"
 #include "support/MdiHost.h"
 #include "support/TestInstallation.h"
@@ -145,7 +146,8 @@ TEST_F(EntryWindowTest, EachEntryOpensFromItsTargetWithItsCaptionAndSize) {
         ASSERT_NE(w, nullptr);
         host.windows.emplace_back(w);
         EXPECT_EQ(w->windowTitle(), c.caption);
-        EXPECT_EQ(w->size(), c.size);
+        // The kind's size, grown where the toolkit's fonts need more for the controls.
+        EXPECT_EQ(w->size().expandedTo(c.size), w->size());
         EXPECT_EQ(w->document().state(), DataSet::State::Insert);
         EXPECT_EQ(text(w, w->kind().document().idColumn), "0");
         EXPECT_EQ(text(w, w->kind().document().userColumn), "AUXILIAR");
@@ -281,7 +283,7 @@ TEST_F(EntryWindowTest, LevyAndTaxFollowTheirKindsComputations) {
     EXPECT_EQ(credit->findChildren<DataEdit*>().size(), 4u); // date, number, concept, amount
 }
 
-TEST_F(EntryWindowTest, SavingNeedsTheHeaderAndAnAmountButZeroPasses) {
+TEST_F(EntryWindowTest, SavingNeedsTheHeaderAndAnAmountAboveZero) {
     auto* w = openWindow<Tfnotascredit>();
     w->save();
     EXPECT_EQ(messages(), QStringList{texts::kHeaderRequired});
@@ -292,8 +294,19 @@ TEST_F(EntryWindowTest, SavingNeedsTheHeaderAndAnAmountButZeroPasses) {
     EXPECT_EQ(messages(), QStringList{texts::kZeroDocument});
     EXPECT_EQ(text(w, "NCBC_ID"), "0"); // no identifier was taken
 
+    // A zero typed in the amount is refused at the field, and the document is not saved.
     ctx.answers->clear();
-    type(w, "NCBC_MONTO", "0");
+    DataEdit* monto = w->edit("NCBC_MONTO");
+    monto->setFocus();
+    QTest::keyClicks(monto, "0");
+    QTest::keyClick(monto, Qt::Key_Return);
+    EXPECT_EQ(messages(), QStringList{texts::kAmountNotPositive});
+    EXPECT_TRUE(w->document().value("NCBC_MONTO").isNull());
+
+    ctx.answers->clear();
+    monto->selectAll();
+    QTest::keyClicks(monto, "125");
+    QTest::keyClick(monto, Qt::Key_Return);
     w->save();
     EXPECT_FALSE(messages().contains(texts::kZeroDocument));
     EXPECT_EQ(count("select count(*) from notas_credito where cuba_cod = ? and ncbc_numero = "
@@ -366,6 +379,7 @@ TEST_F(EntryWindowTest, YesOpensTheStoredRowWithoutItsPrefixesUntilTheAccountIsC
             .toString();
     EXPECT_EQ(text(w, "CHEQ_NUMERO"), counter);
 
+    ctx.answers->answer(true); // saved without a beneficiary
     w->save();
     EXPECT_EQ(count("select count(*) from cheques where cheq_id = 0"), 0);
     EXPECT_EQ(count("select count(*) from cheques where cheq_id > 0 and cheq_numero = ? "
@@ -464,10 +478,11 @@ TEST_F(EntryWindowTest, TransferRefusesTheOriginAsDestinationOnlyWhenTheDestinat
     EXPECT_FALSE(messages().contains(texts::kSameAccounts));
 }
 
-TEST_F(EntryWindowTest, DebitNoteGroupTakesTheAccountsNotePrefixAndItsCheckOnlyEnables) {
+TEST_F(EntryWindowTest, DebitNoteGroupTakesTheAccountsNotePrefixAndItsCheckIsTheNoteFlag) {
     auto* w = openWindow<Tfretiros>();
     NotaDebitoGroup* nota = w->nota();
-    EXPECT_FALSE(nota->check()->isChecked());
+    EXPECT_TRUE(nota->check()->isChecked());
+    EXPECT_EQ(text(w, "RETI_GENNOTA"), "S");
     EXPECT_TRUE(w->edit("RETI_NOTAMONTO")->isEnabled());
     choose(w->accountBox(), "01");
     EXPECT_EQ(text(w, "RETI_NOTAPREF"), "ND");
@@ -475,12 +490,114 @@ TEST_F(EntryWindowTest, DebitNoteGroupTakesTheAccountsNotePrefixAndItsCheckOnlyE
     EXPECT_TRUE(w->edit("RETI_NOTA")->isReadOnly());
     EXPECT_EQ(text(w, "RETI_NUMERO"), "000035");
 
-    nota->check()->click(); // ticked: enabled
-    EXPECT_TRUE(w->edit("RETI_NOTAMONTO")->isEnabled());
-    nota->check()->click(); // clear: disabled, and nothing else changes
+    nota->check()->setFocus();
+    QTest::keyClick(nota->check(), Qt::Key_Space); // clear: no note, its fields disabled
+    EXPECT_EQ(text(w, "RETI_GENNOTA"), "N");
     EXPECT_FALSE(w->edit("RETI_NOTAMONTO")->isEnabled());
     EXPECT_FALSE(nota->prefixBox()->isEnabled());
     EXPECT_EQ(text(w, "RETI_NOTA"), "000212");
+    QTest::keyClick(nota->check(), Qt::Key_Space); // ticked again: enabled
+    EXPECT_EQ(text(w, "RETI_GENNOTA"), "S");
+    EXPECT_TRUE(w->edit("RETI_NOTAMONTO")->isEnabled());
+}
+
+// Unticking "Generar Nota débito" means no note: the levy leaves the note's amount out and
+// the server creates no note; ticked, both count it.
+TEST_F(EntryWindowTest, AnUntickedNoteIsNeitherCreatedNorInTheLevy) {
+    for (const bool ticked : {false, true}) {
+        SCOPED_TRACE(ticked ? "ticked" : "clear");
+        auto* w = openWindow<Tfretiros>();
+        choose(w->accountBox(), "01");
+        type(w, "TERC_NIT", "900456789");
+        type(w, "RETI_MONTO", "100000");
+        type(w, "RETI_NOTAMONTO", "50000");
+        EXPECT_EQ(text(w, "RETI_GMFMONTO"), "600.00");
+        if (!ticked) {
+            w->nota()->check()->setFocus();
+            QTest::keyClick(w->nota()->check(), Qt::Key_Space);
+            EXPECT_EQ(text(w, "RETI_GMFMONTO"), "400.00"); // 100,000 × 4 ‰
+        }
+        const QString number = text(w, "RETI_NUMERO");
+        w->save();
+        const int id = count("select reti_id from retiros where cuba_cod = ? and reti_numero = ?",
+                             {account("01"), number});
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(count("select count(*) from notas_debito where ndbc_origen_tipo = 73 and "
+                        "ndbc_origen_id = ?",
+                        {id}),
+                  ticked ? 1 : 0);
+        EXPECT_EQ(count("select reti_gmfmonto from retiros where reti_id = ?", {id}),
+                  ticked ? 600 : 400);
+        w->cancelDocument();
+    }
+}
+
+// Another origin account never keeps the note prefix and number of the previous one.
+TEST_F(EntryWindowTest, ChangingTheAccountClearsTheNotesPrefixAndNumber) {
+    inst.exec("delete from prefijos_bancos where tido_cod = 74 and cuba_cod = ?", {account("02")});
+    auto* w = openWindow<Tftransferencia>();
+    choose(w->accountBox(), "01");
+    EXPECT_EQ(text(w, "TRAS_NOTAPREF"), "ND");
+    EXPECT_EQ(text(w, "TRAS_NOTA"), "000212");
+    choose(w->accountBox(), "02");
+    EXPECT_EQ(messages(), QStringList{texts::kNoPrefix});
+    EXPECT_TRUE(w->document().value("TRAS_NOTAPREF").isNull());
+    EXPECT_TRUE(w->document().value("TRAS_NOTA").isNull());
+    EXPECT_EQ(w->nota()->prefixBox()->count(), 0);
+}
+
+// Amounts are typed as money: refused at the field with what to type, and a levy that
+// cannot be computed empties its field and holds the save.
+TEST_F(EntryWindowTest, MoneyFieldsRefuseBadAmountsAndAFailedLevyHoldsTheSave) {
+    auto* w = openWindow<Tfcheques>();
+    choose(w->accountBox(), "01");
+    DataEdit* monto = w->edit("CHEQ_MONTO");
+    const struct Case {
+        const char* typed;
+        QString refusal;
+    } bad[] = {{"1500,50", widgettexts::kMoneyFormat},
+               {"-500", widgettexts::kMoneyNegative},
+               {"240,000,000,000,000", widgettexts::kMoneyTooLarge}};
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.typed);
+        ctx.answers->clear();
+        monto->setFocus();
+        monto->selectAll();
+        QTest::keyClicks(monto, c.typed);
+        QTest::keyClick(monto, Qt::Key_Return);
+        EXPECT_EQ(messages(), QStringList{c.refusal});
+        EXPECT_TRUE(w->document().value("CHEQ_MONTO").isNull());
+    }
+
+    ctx.answers->clear();
+    monto->selectAll();
+    QTest::keyClicks(monto, "9,999,999,999,999");
+    QTest::keyClick(monto, Qt::Key_Return);
+    EXPECT_EQ(text(w, "CHEQ_GMFMONTO"), "40000000000.00");
+    DataEdit* tasa = w->edit("CHEQ_GMFPORC");
+    tasa->setFocus();
+    tasa->selectAll();
+    QTest::keyClicks(tasa, "2000");
+    QTest::keyClick(tasa, Qt::Key_Return);
+    const QString notComputed = texts::kNotComputed + texts::kLevyName + texts::kNotComputedEnd;
+    EXPECT_EQ(messages(), QStringList{notComputed});
+    EXPECT_TRUE(w->document().value("CHEQ_GMFMONTO").isNull());
+
+    ctx.answers->clear();
+    w->save();
+    EXPECT_EQ(messages(), QStringList{notComputed});
+    EXPECT_EQ(text(w, "CHEQ_ID"), "0"); // nothing was saved
+
+    // A levy typed by the clerk lets the cheque be saved.
+    ctx.answers->clear();
+    DataEdit* gmf = w->edit("CHEQ_GMFMONTO");
+    gmf->setFocus();
+    QTest::keyClicks(gmf, "1000");
+    QTest::keyClick(gmf, Qt::Key_Return);
+    chooseInterface("CHEQUE A PROVEEDOR CUENTA 01");
+    w->save();
+    EXPECT_FALSE(messages().contains(notComputed));
+    EXPECT_EQ(printed.size(), 1);
 }
 
 TEST_F(EntryWindowTest, DateIsCheckedAgainstTheLockDateAndMayBeDisabled) {
@@ -664,9 +781,10 @@ TEST_F(EntryWindowTest, AReviewedChequeGetsItsVoucherFromTheReviewedLines) {
     choose(w->accountBox(), "01");
     type(w, "CHEQ_CONCEPTO", "RESMAS DE PAPEL");
     type(w, "CHEQ_MONTO", "120000");
+    ctx.answers->answer(true); // saved without a beneficiary
     w->save();
     EXPECT_TRUE(ctx.modal->actions.empty());
-    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    EXPECT_EQ(messages(), QStringList{"El cheque no tiene beneficiario. ¿Desea grabarlo así?"});
     const int id = count("select cheq_id from cheques where cheq_numero = '004521' and cuba_cod = ?",
                          {account("01")});
     ASSERT_GT(id, 0);
@@ -704,6 +822,7 @@ TEST_F(EntryWindowTest, TheAccompanyingNoteIsPostedWhenItsPrefixHasExactlyOneInt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.interfaces);
+        ctx.answers->clear();
         if (*c.change) inst.exec(c.change + notePrefixInterfaces, {account("01")});
         ASSERT_EQ(count("select count(*) " + notePrefixInterfaces, {account("01")}), c.interfaces);
         reviewed.clear();
@@ -734,9 +853,15 @@ TEST_F(EntryWindowTest, TheAccompanyingNoteIsPostedWhenItsPrefixHasExactlyOneInt
             EXPECT_EQ(records, 1);
             expectBalancedVoucher(74, note);
         } else {
-            // The note waits for its posting from its consultation.
+            // The clerk reads why; the note waits for its posting from its consultation.
             EXPECT_TRUE(reviewed.filter("74:").isEmpty());
             EXPECT_EQ(records, 0);
+            EXPECT_EQ(messages().filter(texts::kNoteNotPosted).size(), 1);
+            EXPECT_TRUE(messages()
+                            .filter(texts::kNoteNotPosted)
+                            .front()
+                            .endsWith(c.interfaces == 0 ? texts::kNoteNoInterface
+                                                        : texts::kNoteSeveralInterfaces));
         }
         // The transfer itself is always posted.
         EXPECT_EQ(count("select count(*) from comprobante_encabezado where enco_tiporef = 76 and "

@@ -57,7 +57,9 @@ TEST_F(AccountWindowsTest, NewAccountProposesTheCompanyAsHolderAndStaysForTheNex
     Tfcrearcuentas* w = openNew();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Crear Cuentas");
-    EXPECT_EQ(w->geometry(), placed({340, 325}));
+    // Its size, grown where the fonts need more, placed by the rule.
+    EXPECT_EQ(w->size().expandedTo(QSize(340, 325)), w->size());
+    EXPECT_EQ(w->geometry(), placed(w->size()));
     const QStringList shown = labels(w);
     for (const char* label : {"Codigo:", "Banco:", "No Cuenta:", "Titlar:", "Sucursal:",
                               "Porcentaje GMF:", "/ 1000", "Agencia:", "Cuenta contable:",
@@ -184,7 +186,9 @@ TEST_F(AccountWindowsTest, EditWindowStoresChangesAndMarksTheAccountInactive) {
     Tfmodcuentabnco* w = openEdit("02");
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Modificar Cuenta");
-    EXPECT_EQ(w->geometry(), placed({361, 320}));
+    // Its size, grown where the fonts need more, placed by the rule.
+    EXPECT_EQ(w->size().expandedTo(QSize(361, 320)), w->size());
+    EXPECT_EQ(w->geometry(), placed(w->size()));
     EXPECT_TRUE(labels(w).contains("Titular:"));
     EXPECT_EQ(w->findChildren<QToolButton*>().size(), 0); // no bank button
     EXPECT_EQ(w->inactiva()->text(), "Cuenta Inactiva");

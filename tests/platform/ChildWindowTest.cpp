@@ -2,6 +2,9 @@
 #include "platform/ColorText.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -104,6 +107,9 @@ public:
     }
     ~Probe() override { ++destroyed; }
 
+    // Counts F2 and Esc seen at window level, on top of the base's Esc.
+    int f2 = 0;
+
     QLineEdit* first;
     QLineEdit* second;
     QPlainTextEdit* memo;
@@ -116,6 +122,10 @@ public:
 protected:
     void configurarProviders() override { ++providers; }
     void activated() override { ++activations; }
+    bool windowKey(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F2) return ++f2, true;
+        return ChildWindow::windowKey(event);
+    }
     void closeEvent(QCloseEvent* event) override {
         ++closings;
         ChildWindow::closeEvent(event);
@@ -242,6 +252,68 @@ TEST_F(ChildWindowTest, ClosingFreesTheWindowAndTheWindowsItOwns) {
     EXPECT_FALSE(alone.isNull());
     EXPECT_EQ(Probe::destroyed, 4);
     EXPECT_EQ(area.subWindowList().size(), 1);
+}
+
+// A dialog opened by a child window, as the print prompt is opened by an entry window.
+class OwnedDialog : public QDialog {
+public:
+    explicit OwnedDialog(QWidget* parent) : QDialog(parent), field(new QLineEdit(this)) {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(field);
+    }
+    int f2 = 0;
+    QLineEdit* field;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_F2) ++f2;
+        QDialog::keyPressEvent(event);
+    }
+};
+
+TEST_F(ChildWindowTest, KeysOfAModalWindowAreItsOwnAndItsOwnerWaitsForItToClose) {
+    QPointer<Probe> probe = openProbe();
+    bool ranInside = false;
+    QPointer<OwnedDialog> dialog = new OwnedDialog(probe);
+    QTimer::singleShot(0, [&] {
+        ranInside = true;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        dialog->field->setFocus();
+        QWidget* focus = dialog->field;
+        // F2 and Enter go to the dialog, not to the window behind it.
+        QTest::keyClick(focus, Qt::Key_F2);
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(probe->f2, 0);
+        EXPECT_EQ(dialog->f2, 1);
+        // Closing the owner now is put off: the dialog and its loop stay sound.
+        probe->close();
+        flushDeletes();
+        EXPECT_FALSE(probe.isNull());
+        EXPECT_TRUE(dialog && dialog->isVisible());
+        // Esc is the dialog's: it closes the dialog, not the window.
+        if (dialog) QTest::keyClick(dialog->field, Qt::Key_Escape);
+        if (dialog && dialog->isVisible()) dialog->reject();
+    });
+    if (dialog) dialog->exec();
+    EXPECT_TRUE(ranInside);
+    EXPECT_FALSE(probe.isNull());
+    // Once the modal loop is over the put-off close goes through and frees both.
+    QTest::qWait(50);
+    flushDeletes();
+    EXPECT_TRUE(probe.isNull());
+    EXPECT_TRUE(dialog.isNull());
+}
+
+TEST_F(ChildWindowTest, AWindowTooSmallForItsControlsGrowsAndStaysCentred) {
+    auto* probe = new Probe(context(), ChildWindow::KeyPolicy::Bank,
+                            Placement::centred({120, 60}, Placement::kBankMargin));
+    probe->open();
+    const QSize need = probe->minimumSizeHint();
+    ASSERT_GT(need.height(), 60);
+    EXPECT_EQ(probe->size(), need.expandedTo({120, 60}));
+    EXPECT_EQ(probe->geometry().topLeft(),
+              QPoint(halfUp(900 - probe->width() - 120), halfUp(600 - probe->height() - 120)));
+    delete probe;
 }
 
 } // namespace

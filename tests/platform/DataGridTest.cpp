@@ -276,6 +276,49 @@ TEST_F(DataGridTest, CellsEditThroughTheDataSetAndRefuseBadNumbers) {
     EXPECT_EQ(movs->value("NOMBRE").toString(), "Caja");
 }
 
+// Enter walks the editable cells, whether or not a cell is being typed in: typing in one
+// cell and pressing Enter never leaves the next typing in the same cell.
+TEST_F(DataGridTest, EnterMovesToTheNextEditableCellAlsoFromACellBeingTyped) {
+    insertMovs({{1, 1, "Banco", money("1"), "S"}, {2, 3, "Caja", money("2"), "N"}});
+    build();
+    grid.addColumn("ID", "Id").readOnlyColumn(); // 4: skipped by Enter
+    grid.setEnterMovesColumn(true);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    const auto at = [&] { return std::pair{grid.currentIndex().row(), grid.currentIndex().column()}; };
+
+    // The first key typed opens the cell's editor, which takes the rest.
+    const auto typeInCell = [&](const QString& text) {
+        QTest::keyClicks(&grid, text.left(1));
+        QTest::keyClicks(QApplication::focusWidget(), text.mid(1));
+    };
+    // Enter writes the cell and goes to the next column.
+    typeInCell("Bogota");
+    const auto editing = [&] { return QApplication::focusWidget() != &grid && grid.isAncestorOf(QApplication::focusWidget()); };
+    ASSERT_TRUE(editing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(editing());
+    EXPECT_EQ(movs->value("NOMBRE").toString(), "Bogota");
+    EXPECT_EQ(at(), std::pair(0, 1));
+    typeInCell("15.5");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(movs->value("MONTO").toDecimal(), money("15.50"));
+    EXPECT_EQ(at(), std::pair(0, 2));
+    // Without an editor as well; the read-only column is passed over on to the next row.
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(0, 3));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(1, 0));
+    EXPECT_EQ(movs->recNo(), 1);
+    // The last editable cell of the last row stays where it is.
+    grid.setCurrentIndex(grid.model()->index(1, 3));
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(at(), std::pair(1, 3));
+}
+
 TEST_F(DataGridTest, RowsArePaintedByTheWindowsRule) {
     insertMovs({{1, 1, "Banco", money("100"), "S"}, {2, 1, "Caja", money("100.01"), "S"}});
     build();

@@ -60,16 +60,68 @@ TEST_F(DataWidgetsTest, MoneyFieldShowsThousandsAndTwoDecimalsAndWritesTypedAmou
     monto->setFocus();
     EXPECT_EQ(monto->text(), "1234567.50"); // edited without separators
     monto->selectAll();
-    QTest::keyClicks(monto, "2,500.755");
+    QTest::keyClicks(monto, "2,500.75");
     nombre->setFocus(); // leaving the field writes it
-    EXPECT_EQ(movs->value("MONTO").toDecimal(), money("2500.76"));
+    EXPECT_EQ(movs->value("MONTO").toDecimal(), money("2500.75"));
     EXPECT_EQ(movs->state(), DataSet::State::Edit);
-    EXPECT_EQ(monto->text(), "2,500.76");
+    EXPECT_EQ(monto->text(), "2,500.75");
     movs->cancel();
     EXPECT_EQ(monto->text(), "1,234,567.50");
     movs->next();
     EXPECT_EQ(monto->text(), ".00");
     EXPECT_TRUE(w.refusals.isEmpty());
+}
+
+// What a clerk types in a money field: the amount stored, or the refusal read at the field
+// (the text then stays in the field and the stored amount is unchanged).
+TEST_F(DataWidgetsTest, AMoneyFieldStoresExactAmountsAndRefusesTheRestWithWhatToType) {
+    struct Case {
+        const char* typed;
+        const char* stored; // nullptr: refused
+        QString refusal;
+    } cases[] = {
+        {"1500.50", "1500.50", {}},
+        {"1,500,000.50", "1500000.50", {}},
+        {" 75 ", "75.00", {}},
+        {"0", "0.00", {}},
+        {"9999999999999.99", "9999999999999.99", {}},
+        {"0001500", "1500.00", {}},
+        {"1500,50", nullptr, widgettexts::kMoneyFormat},
+        {"1,5", nullptr, widgettexts::kMoneyFormat},
+        {",5", nullptr, widgettexts::kMoneyFormat},
+        {"1,50,000", nullptr, widgettexts::kMoneyFormat},
+        {"100.015", nullptr, widgettexts::kMoneyFormat},
+        {"1.2.3", nullptr, widgettexts::kMoneyFormat},
+        {"-500", nullptr, widgettexts::kMoneyNegative},
+        {"-0.01", nullptr, widgettexts::kMoneyNegative},
+        {"10000000000000", nullptr, widgettexts::kMoneyTooLarge},
+        {"922337203685477.00", nullptr, widgettexts::kMoneyTooLarge},
+        {"240,000,000,000,000", nullptr, widgettexts::kMoneyTooLarge},
+        {"12a", nullptr, widgettexts::notANumber("12a")},
+    };
+    Window w;
+    auto* monto = w.add<NumberEdit>();
+    auto* nombre = w.add<DataEdit>();
+    monto->bind(movs.get(), "MONTO");
+    nombre->bind(movs.get(), "NOMBRE");
+    w.show();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        movs->cancel();
+        w.refusals.clear();
+        monto->setFocus();
+        monto->selectAll();
+        QTest::keyClicks(monto, c.typed);
+        QTest::keyClick(monto, Qt::Key_Return);
+        if (c.stored) {
+            EXPECT_TRUE(w.refusals.isEmpty());
+            EXPECT_EQ(movs->value("MONTO").toDecimal(), money(c.stored));
+        } else {
+            EXPECT_EQ(w.refusals, QStringList{c.refusal});
+            EXPECT_EQ(movs->value("MONTO").toDecimal(), money("1234567.5"));
+            EXPECT_EQ(monto->text(), QString(c.typed));
+        }
+    }
 }
 
 TEST(DisplayTextTest, RatesShowWholeUnitsWithThePercentSign) {

@@ -18,9 +18,11 @@ TEST(Decimal, ParsesAndPrintsExactly) {
         {"0.05", "0.05", ".05"},
         {"1234567.891", "1234567.89", "1,234,567.89"},
         {"-1,234.5", "-1234.50", "-1,234.50"},
+        {"1,500,000.50", "1500000.50", "1,500,000.50"},
+        {"999,999", "999999.00", "999,999.00"},
         {"999999999999.99", "999999999999.99", "999,999,999,999.99"},
         {"100", "100.00", "100.00"},
-        {"0.125", "0.12", ".12"},   // half to even when shown with two decimals
+        {"0.125", "0.12", ".12"}, // half to even when shown with two decimals
         {"0.135", "0.14", ".14"},
     };
     for (const auto& c : cases) {
@@ -31,7 +33,9 @@ TEST(Decimal, ParsesAndPrintsExactly) {
 }
 
 TEST(Decimal, RejectsWhatIsNotANumber) {
-    for (const char* bad : {"", "abc", "1.2.3", "12a", "-", "."}) {
+    // A comma only groups thousands: "1,5" and "1500,50" are not 15 and 150050.
+    for (const char* bad : {"", "abc", "1.2.3", "12a", "-", ".", "1,5", ",5", "1500,50", "1,50,000",
+                            "1234,567", ",", "1,", "1,000.5,0"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(Decimal::parse(bad).has_value());
     }

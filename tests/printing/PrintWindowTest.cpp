@@ -98,6 +98,69 @@ TEST_F(PrintTest, ItemsCutTextsAndFormatNumbersAsTheirFormatSays) {
                            text("0.5700,3.8500", "UN MILLON QUINIENTOS MIL PESOS CON 1/50 M/CTE")}));
 }
 
+// A value wider than its room on the stationery is drawn smaller, down to 6 points; the
+// amount in words then goes on onto the second words line; what still does not fit is
+// told to the clerk.
+TEST_F(PrintTest, LongAmountsShrinkToTheirBoxAndWordsWrapOntoTheSecondLine) {
+    const int id = co.store({.kind = 72, .amount = "9999999999999.99"});
+    // Letter paper: X factor 0.0057, Y factor 0.0055, Arial 10.
+    const auto inches = [](int units) { return Decimal::fromInt(units) * Decimal::parse("0.0057").value(); };
+    const ElementSpec box{"C", 1200, 208, 204, 94};
+    const ElementSpec dollar{"T", 1210, 271, 0, 0, "$"};
+    const ElementSpec wordsLine{"L", 228, 494, 500, 0};
+    const ElementSpec secondLine{"L", 228, 560, 1250, 0};
+    const struct {
+        const char* name;
+        std::vector<ElementSpec> elements;
+        int wordsOps;        // text operations of the amount in words
+        bool told;           // the clerk is told that something does not fit
+    } cases[] = {
+        {"two words lines", {box, dollar, wordsLine, secondLine}, 2, false},
+        {"one words line", {box, dollar, wordsLine}, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx.answers->clear();
+        co.replaceFormat({.tido = 72, .prefix = "CH",
+                          .items = {{"MONTO", 1386, 271}, {"MONTO LETRAS", 237, 479}},
+                          .elements = c.elements});
+        const PrintRun run = printWindow(*ctx.app, 72, id);
+        ASSERT_TRUE(run.document);
+        const QList<DrawOp>& page = run.document->pages.front();
+        std::vector<DrawOp> amount, letters;
+        for (const DrawOp& op : page) {
+            if (op.kind != DrawOp::Kind::Text || op.text == "$") continue;
+            (op.align == DrawOp::Align::Right ? amount : letters).push_back(op);
+        }
+        // The amount shrinks until it fits between the "$" and its right end.
+        ASSERT_EQ(amount.size(), 1u);
+        EXPECT_EQ(amount[0].text, "9,999,999,999,999.99");
+        EXPECT_LT(amount[0].size, 10);
+        EXPECT_GE(amount[0].size, 6);
+        const Decimal dollarEnd = inches(1210) + PageCanvas::textWidth("Arial", 10, "$ ");
+        EXPECT_LE(PageCanvas::textWidth("Arial", amount[0].size, amount[0].text), inches(1386) - dollarEnd);
+        EXPECT_GT(PageCanvas::textWidth("Arial", amount[0].size + 1, amount[0].text), inches(1386) - dollarEnd);
+        // The words, on one or two lines, read whole.
+        ASSERT_EQ(int(letters.size()), c.wordsOps);
+        QStringList read;
+        for (const DrawOp& op : letters) read << op.text;
+        EXPECT_TRUE(read.join(' ').startsWith("NUEVE BILLONES")) << read.join(' ').toStdString();
+        EXPECT_TRUE(read.join(' ').endsWith("M/CTE"));
+        if (c.wordsOps == 2) {
+            EXPECT_EQ(letters[0].size, letters[1].size);
+            EXPECT_EQ(letters[1].y - letters[0].y, Decimal::fromInt(66) * Decimal::parse("0.0055").value());
+            EXPECT_LE(PageCanvas::textWidth("Arial", letters[0].size, letters[0].text), inches(728 - 237));
+            EXPECT_LE(PageCanvas::textWidth("Arial", letters[1].size, letters[1].text), inches(1478 - 237));
+        } else {
+            EXPECT_EQ(letters[0].size, 6);
+        }
+        EXPECT_EQ(ctx.answers->texts(),
+                  c.told ? QStringList{"Los datos MONTO LETRAS no caben en su espacio del formato de "
+                                       "impresión; revise el documento impreso."}
+                         : QStringList());
+    }
+}
+
 TEST_F(PrintTest, PaperIsTheFormatsOnlyWhenWidthAndHeightAreBothGiven) {
     const int id = co.store({.kind = 72, .amount = "100"});
     const PageCanvas printerPaper;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -76,11 +77,12 @@ TEST_F(StatusBarTest, WaitMessageOnlyFromIdleAndOffOnlyFromWaiting) {
 }
 
 TEST_F(StatusBarTest, WidgetShowsBothPanelsInTheStateColour) {
-    StatusBarWidget bar(model);
+    QDateTime now(QDate(2026, 12, 10), QTime(8, 5, 59));
+    StatusBarWidget bar(model, nullptr, [&now] { return now; });
     bar.resize(1000, 24);
     bar.show();
     EXPECT_EQ(bar.panel0Text(), texts::kStatusPanel0);
-    EXPECT_EQ(bar.panel1Text(), texts::kStatusPanel1);
+    EXPECT_EQ(bar.panel1Text(), "Fecha y hora: 2026/12/10 08:05");
     const auto labels = bar.findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 2);
     EXPECT_EQ(labels[0]->width(), 650);
@@ -94,7 +96,10 @@ TEST_F(StatusBarTest, WidgetShowsBothPanelsInTheStateColour) {
     fireWarningTimer();
     EXPECT_EQ(bar.panel0Text(), "");
     EXPECT_EQ(bar.backgroundColour(), idle);
-    EXPECT_EQ(bar.panel1Text(), texts::kStatusPanel1);
+    // The clock goes on while the event loop runs.
+    now = now.addSecs(1);
+    QTest::qWait(1100);
+    EXPECT_EQ(bar.panel1Text(), "Fecha y hora: 2026/12/10 08:06");
 }
 
 } // namespace

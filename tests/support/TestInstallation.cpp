@@ -130,9 +130,10 @@ TestInstallation::Context TestInstallation::bareContext() {
     return c;
 }
 
-TestInstallation::Context TestInstallation::context(const QString& user) {
-    Context c = bareContext();
-    Tfdm& dm = c.app->dm();
+namespace {
+// Logs in as start-up does: both connections made, login context filled.
+void logIn(AppContext& app, const QString& user) {
+    Tfdm& dm = app.dm();
     dm.args.entrada = "ENTRADA";
     dm.args.user = user;
     dm.args.company = "001";
@@ -140,8 +141,21 @@ TestInstallation::Context TestInstallation::context(const QString& user) {
     QuietHost host;
     if (firstActivation(dm, host) != StartupResult::Accepted)
         ADD_FAILURE() << "log-in refused for " << user.toStdString();
+}
+} // namespace
+
+TestInstallation::Context TestInstallation::context(const QString& user) {
+    Context c = bareContext();
+    logIn(*c.app, user);
     c.answers->clear();
     return c;
+}
+
+std::unique_ptr<AppContext> TestInstallation::liveContext(const QString& user) {
+    auto app = std::make_unique<AppContext>(std::make_unique<BoxMessageService>(),
+                                            std::make_unique<ExecModalRunner>());
+    logIn(*app, user);
+    return app;
 }
 
 std::map<QString, QString> storedBalances(const fb::ConnectionParams& company) {

@@ -48,6 +48,9 @@ public:
     Context context(const QString& user = "AUXILIAR");
     // The same without logging in: launch arguments still to be checked.
     Context bareContext();
+    // Logged in as `user`, with the real message boxes and modal loops: a test answers
+    // them with keys, as the clerk does.
+    std::unique_ptr<AppContext> liveContext(const QString& user = "AUXILIAR");
 
 private:
     QTemporaryDir dir_;

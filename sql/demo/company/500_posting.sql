@@ -84,12 +84,13 @@ INSERT INTO INTERFAZ_BANCOS_CTAS (INBA_ID, INBC_ITEM, INBC_CUENTA, INBC_PORC, IN
      WHERE INBA_NOMBRE = 'CHEQUE PROVEEDOR CON RETENCION';
 
 -- The interest paid into account 02 comes net of the 7 % the bank retains:
--- the retention is recorded as receivable and the income grossed up.
+-- the retention, 7 % of the gross interest (BRUTO: the amount credited is
+-- the net), is recorded as receivable and the income grossed up.
 INSERT INTO INTERFAZ_BANCOS_CTAS (INBA_ID, INBC_ITEM, INBC_CUENTA, INBC_PORC, INBC_VALOR, INBC_BASE, INBC_DB)
-    SELECT I.INBA_ID, 1, '135515', 7, 0, 'MONTO', 'S'
+    SELECT I.INBA_ID, 1, '135515', 7, 0, 'BRUTO', 'S'
       FROM INTERFAZ_BANCOS I JOIN CUENTAS_BANCO C ON C.CUBA_COD = I.CUBA_COD
      WHERE I.TIDO_COD = 75 AND C.CUBA_CODCTA = '02';
 INSERT INTO INTERFAZ_BANCOS_CTAS (INBA_ID, INBC_ITEM, INBC_CUENTA, INBC_PORC, INBC_VALOR, INBC_BASE, INBC_DB)
-    SELECT I.INBA_ID, 2, '421005', 7, 0, 'MONTO', 'N'
+    SELECT I.INBA_ID, 2, '421005', 7, 0, 'BRUTO', 'N'
       FROM INTERFAZ_BANCOS I JOIN CUENTAS_BANCO C ON C.CUBA_COD = I.CUBA_COD
      WHERE I.TIDO_COD = 75 AND C.CUBA_CODCTA = '02';
