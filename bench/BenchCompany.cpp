@@ -4,6 +4,9 @@
 #include "platform/ScriptRunner.h"
 #include "shell/LaunchArgs.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace qv::bench {
@@ -134,6 +137,8 @@ void setDocumentTriggers(fb::Database& db, bool active) {
 } // namespace
 
 BenchCompany generateCompany(const QString& directory, int documents) {
+    if (QFileInfo::exists(companyDatabasePath(directory, "001")))
+        return {directory, {companyDatabasePath(directory, "001"), "SYSDBA", ""}};
     InstallationPlan plan;
     plan.directory = directory;
     plan.company = "001";
@@ -192,6 +197,17 @@ BenchCompany generateCompany(const QString& directory, int documents) {
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
+}
+
+WriteCount writesSoFar() {
+    QFile io("/proc/self/io");
+    WriteCount count;
+    if (!io.open(QIODevice::ReadOnly)) return count;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("syscw:")) count.calls = line.mid(6).trimmed().toLongLong();
+        if (line.startsWith("write_bytes:")) count.bytes = line.mid(12).trimmed().toLongLong();
+    }
+    return count;
 }
 
 } // namespace qv::bench

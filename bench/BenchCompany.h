@@ -9,7 +9,8 @@ namespace qv::bench {
 // A demo installation for benchmarks, in a folder of its own, with `documents` bank
 // documents of every kind over 50 accounts and the five years 2021-2025, each with its
 // posting record and its voucher, and the stored balances rebuilt from them; forced writes
-// on, as in an installation in use.
+// on, as in an installation in use. A folder that already holds the company is used as it
+// is, so that one generated company serves every benchmark and run.
 struct BenchCompany {
     QString directory;
     fb::ConnectionParams company;
@@ -21,5 +22,14 @@ BenchCompany generateCompany(const QString& directory, int documents);
 
 // Median of a list of durations in milliseconds.
 double median(std::vector<double> values);
+
+// What this process has written so far (/proc/self/io): write calls and bytes that reached
+// the disk. The embedded engine writes from this process, so the difference between two
+// readings is what the database work in between wrote.
+struct WriteCount {
+    long long calls = 0;
+    long long bytes = 0;
+};
+WriteCount writesSoFar();
 
 } // namespace qv::bench

@@ -1,7 +1,7 @@
 // Balance figures on a company of many documents (default 1,000,000 over 50 accounts and
 // five years, each with its posting record and voucher): the balance summary of every
-// account and the movements of one account in one month, against the raw indexed query
-// of the same month.
+// account against the raw indexed month query of each account, and the movements of one
+// account in one month against the raw indexed query of the same month.
 //   bench_documents [documents] [folder]
 #include "BenchCompany.h"
 
@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
     QElapsedTimer gen;
     gen.start();
     const bench::BenchCompany company = bench::generateCompany(folder, documents);
-    std::printf("company of %d documents generated in %.1f s\n", documents,
-                static_cast<double>(gen.elapsed()) / 1000);
+    std::printf("company of %d documents ready in %.1f s (generated unless already there)\n",
+                documents, static_cast<double>(gen.elapsed()) / 1000);
 
     fb::Database db;
     db.connect(company.company);
@@ -52,12 +52,15 @@ int main(int argc, char** argv) {
         const QDate last = first.addMonths(1).addDays(-1);
         summary.push_back(timeQuery(
             db, "select * from resumen_saldos_banco(?, ?, 'S')", {first, last}, &summaryRows));
-        summaryRaw.push_back(timeQuery(
-            db,
-            "select c.cuba_cod, sum(m.debito), sum(m.credito) from cuentas_banco c "
-            "join movimiento_banco m on m.cuba_cod = c.cuba_cod and m.fecha between ? and ? "
-            "group by c.cuba_cod",
-            {first, last}, nullptr));
+        // The same figures read raw: the month's debits and credits of each account, one
+        // indexed query per account.
+        double raw = 0;
+        for (int a = 0; a < company.accounts; ++a)
+            raw += timeQuery(db,
+                             "select sum(debito), sum(credito) from movimiento_banco where "
+                             "cuba_cod = ? and fecha between ? and ?",
+                             {company.firstAccount + a, first, last}, nullptr);
+        summaryRaw.push_back(raw);
         const int account = company.firstAccount + m;
         month.push_back(timeQuery(db, "select * from movimiento_banco_mes(?, ?, ?)",
                                   {account, first, last}, &monthRows));
@@ -69,8 +72,8 @@ int main(int argc, char** argv) {
     const double s = bench::median(summary), sr = bench::median(summaryRaw);
     const double mm = bench::median(month), mr = bench::median(monthRaw);
     std::printf("balance summary of all accounts, one month (%d rows): median %.1f ms; raw "
-                "indexed month query %.1f ms; ratio %.2f (goal <= 2)\n",
-                summaryRows, s, sr, s / sr);
+                "indexed month queries of the %d accounts %.1f ms; ratio %.2f (goal <= 2)\n",
+                summaryRows, s, company.accounts, sr, s / sr);
     std::printf("movements of one account in one month (%d rows): median %.1f ms; raw indexed "
                 "query %.1f ms; ratio %.2f (goal <= 2)\n",
                 monthRows, mm, mr, mm / mr);

@@ -101,43 +101,86 @@ int Tfdmbnc::abre_interfaz(int tido, int cuenta, bool escoger, const QString& pr
     return static_cast<int>(lista.value("ID").toInt());
 }
 
-int Tfdmbnc::contabilice(int tido, int iddoc, int idinter) {
+namespace {
+
+// The first row of the kind's posting procedure and the complaints it recorded, read in
+// `tra`; no posting record and no review when the procedure returned no row.
+Tfdmbnc::Contabilizacion leaContabilizacion(fb::Transaction& tra, int tido, int iddoc,
+                                            int idinter) {
     const DocumentKind& kind = documentKind(tido);
     const QString sql = "select * from " + kind.postingProcedure + "(" + QString::number(iddoc) +
                         "," + QString::number(idinter) + ")";
-    fb::Transaction tra(dm_.Quorvan());
+    Tfdmbnc::Contabilizacion hecha;
     const auto rows = fb::selectAll(tra, sql);
-    if (rows.empty()) {
-        tra.commit();
-        dm_.revisarContabilizacion = false;
-        return 0;
-    }
+    if (rows.empty()) return hecha;
     const std::vector<Value>& result = rows.front();
-    QString errores;
     if (result.at(0).toInt() > 0) {
-        errores = texts::kPostingErrors;
+        hecha.errores = texts::kPostingErrors;
         for (const auto& row :
              fb::selectAll(tra, "select erro_codigo, erro_cadena from errores where erro_tipodoc = " +
                                     QString::number(kind.code) +
                                     " and erro_iddoc = " + QString::number(iddoc)))
-            errores += row.at(0).toString() + ":" + row.at(1).toString() + " ";
+            hecha.errores += row.at(0).toString() + ":" + row.at(1).toString() + " ";
     }
+    hecha.revisar = result.at(1).toString() == "S";
+    hecha.idc = static_cast<int>(result.at(2).toInt());
+    return hecha;
+}
+
+void construyaComprobante(fb::Transaction& tra, int idcnt) {
+    tra.execute("execute procedure CONTABILIZA_PENDIENTE(?)", {idcnt});
+}
+
+} // namespace
+
+int Tfdmbnc::contabilice(int tido, int iddoc, int idinter) {
+    fb::Transaction tra(dm_.Quorvan());
+    const Contabilizacion hecha = leaContabilizacion(tra, tido, iddoc, idinter);
     tra.commit();
-    if (!errores.isEmpty()) dm_.messages().inform(errores);
-    dm_.revisarContabilizacion = result.at(1).toString() == "S";
-    return static_cast<int>(result.at(2).toInt());
+    if (!hecha.errores.isEmpty()) dm_.messages().inform(hecha.errores);
+    dm_.revisarContabilizacion = hecha.revisar;
+    return hecha.idc;
+}
+
+Tfdmbnc::Contabilizacion Tfdmbnc::contabilice_en(fb::Transaction& tra, int tido, int iddoc,
+                                                 int idinter) {
+    fb::Savepoint antes(tra, "CONTABILIZACION");
+    Contabilizacion hecha;
+    try {
+        hecha = leaContabilizacion(tra, tido, iddoc, idinter);
+        if (hecha.idc != 0 && !hecha.revisar) {
+            construyaComprobante(tra, hecha.idc);
+            hecha.comprobante = true;
+        }
+        antes.release();
+    } catch (const fb::Error&) {
+        antes.rollback();
+        hecha = {};
+        hecha.rechazo = std::current_exception();
+    }
+    return hecha;
+}
+
+int Tfdmbnc::termine_contabilizacion(const Contabilizacion& hecha, int tido, int iddoc,
+                                     const std::function<void()>& revisar) {
+    if (!hecha.errores.isEmpty()) dm_.messages().inform(hecha.errores);
+    dm_.revisarContabilizacion = hecha.revisar;
+    if (hecha.rechazo) std::rethrow_exception(hecha.rechazo);
+    if (hecha.idc == 0) return 0;
+    if (hecha.revisar) {
+        dm_.solicitudRevision = {tido, iddoc};
+        if (revisar) revisar();
+    }
+    if (!hecha.comprobante) contabiliza_pendiente(hecha.idc);
+    return hecha.idc;
 }
 
 int Tfdmbnc::contabilice_documento(int tido, int iddoc, int idinter,
                                    const std::function<void()>& revisar) {
-    const int idc = contabilice(tido, iddoc, idinter);
-    if (idc == 0) return 0;
-    if (dm_.revisarContabilizacion) {
-        dm_.solicitudRevision = {tido, iddoc};
-        if (revisar) revisar();
-    }
-    contabiliza_pendiente(idc);
-    return idc;
+    fb::Transaction tra(dm_.Quorvan());
+    const Contabilizacion hecha = contabilice_en(tra, tido, iddoc, idinter);
+    tra.commit();
+    return termine_contabilizacion(hecha, tido, iddoc, revisar);
 }
 
 int Tfdmbnc::contabilice_nota_acompanante(int tido, int iddoc,
@@ -172,7 +215,7 @@ int Tfdmbnc::contabilice_nota_acompanante(int tido, int iddoc,
 
 void Tfdmbnc::contabiliza_pendiente(int idcnt) {
     fb::Transaction tra(dm_.Quorvan());
-    tra.execute("execute procedure CONTABILIZA_PENDIENTE(?)", {idcnt});
+    construyaComprobante(tra, idcnt);
     tra.commit();
 }
 

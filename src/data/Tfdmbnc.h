@@ -4,12 +4,16 @@
 #include <QString>
 
 #include <array>
+#include <exception>
 #include <functional>
 
 namespace qv {
 
 class DataSet;
 class Tfdm;
+namespace fb {
+class Transaction;
+}
 
 // The bank data module: numbering of bank documents and the document slots through which
 // windows hand a document to the consultation and print windows of its kind. One instance
@@ -68,11 +72,34 @@ public:
     // a committed transaction of its own. A server refusal is thrown; nothing is built then.
     void contabiliza_pendiente(int idcnt);
 
+    // What a posting run inside another transaction leaves to do once it is committed.
+    struct Contabilizacion {
+        int idc = 0;                // the posting record, 0 when none was built
+        bool revisar = false;       // the posting asks for review
+        bool comprobante = false;   // the voucher was built along with the posting record
+        QString errores;            // the complaints to show, empty when none
+        std::exception_ptr rechazo; // the server's refusal; nothing of the posting remains
+    };
+
+    // The server's part of posting stored document `iddoc`, in the caller's transaction
+    // `tra` (the one that stores the document) and under a savepoint: the posting procedure
+    // and, when no review is asked, the voucher. A refusal of the server rolls back to the
+    // savepoint, so that the document alone is kept, and is kept in the answer. Shows
+    // nothing: `tra` stays active for the caller to commit before anything reaches the
+    // clerk.
+    Contabilizacion contabilice_en(fb::Transaction& tra, int tido, int iddoc, int idinter);
+
+    // The rest of a posting once its transaction is committed: shows the complaints, sets
+    // the review flag and, when the posting asks for review, writes the review request of
+    // Tfdm, calls `revisar` (which opens the posting review) and then builds the voucher in
+    // a transaction of its own. A refusal kept in `hecha` is thrown after the complaints.
+    // Answers the posting record, 0 when there is none (then neither review nor voucher).
+    int termine_contabilizacion(const Contabilizacion& hecha, int tido, int iddoc,
+                                const std::function<void()>& revisar);
+
     // The posting of a stored document as every window runs it after choosing the
-    // interface: posts it; when a posting record comes back, and the posting asks for
-    // review, writes the review request of Tfdm and calls `revisar` (which opens the
-    // posting review), then builds the voucher with contabiliza_pendiente. Answers the
-    // posting record, 0 when there is none (then neither review nor voucher).
+    // interface, in a transaction of its own: contabilice_en, the commit, and then
+    // termine_contabilizacion.
     int contabilice_documento(int tido, int iddoc, int idinter,
                               const std::function<void()>& revisar);
 

@@ -416,35 +416,44 @@ void EntryWindow::save() {
         interfaz == 0)
         return;
 
-    // An identifier obtained once stays with the document, so that saving again after a
-    // refusal does not take another.
-    if (d.value(doc.idColumn).toInt() == 0) {
-        Value id;
-        if (!guarded([&] {
-                fb::Transaction tra(app_.dm().Quorvan());
-                fb::Statement proc(tra, "execute procedure " + doc.idProcedure);
-                id = proc.execute().at(0);
-                tra.commit();
-            }))
-            return;
-        d.edit();
-        d.setValue(doc.idColumn, id);
-    }
-    if (!d.applyUpdates()) {
+    // Identifier, document, posting record and voucher go in one transaction, committed
+    // before anything reaches the clerk. A posting the server refuses is undone alone: the
+    // document is stored all the same and waits for its posting from its consultation.
+    Tfdmbnc::Contabilizacion posting;
+    bool sent = false;
+    bool stored = false;
+    guarded([&] {
+        fb::Transaction tra(app_.dm().Quorvan());
+        // An identifier obtained once stays with the document (its generator never goes
+        // back), so that saving again after a refusal does not take another.
+        if (d.value(doc.idColumn).toInt() == 0) {
+            fb::Statement proc(tra, "execute procedure " + doc.idProcedure);
+            const Value id = proc.execute().at(0);
+            d.edit();
+            d.setValue(doc.idColumn, id);
+        }
+        sent = true;
+        if (!d.sendUpdates(tra)) return;
+        posting = bnc.contabilice_en(tra, kind_.tido,
+                                     static_cast<int>(d.value(doc.idColumn).toInt()), interfaz);
+        tra.commit();
+        stored = true;
+    });
+    if (!stored) {
+        if (!sent) return;
         // Saving again takes the next free number when another clerk stored this one.
         d.edit();
         numbering_.saveRefused(d.value(doc.numberColumn).toString());
         if (nota_) guarded([&] { nota_->saveRefused(); });
         return;
     }
+    d.updatesCommitted();
 
-    // From here on the document is stored: a failed posting leaves it for posting again
-    // from its consultation, and the sequence goes on.
     const int iddoc = static_cast<int>(d.value(doc.idColumn).toInt());
     const auto review = [this] {
         if (app_.reviewPosting) app_.reviewPosting(this);
     };
-    guarded([&] { bnc.contabilice_documento(kind_.tido, iddoc, interfaz, review); });
+    guarded([&] { bnc.termine_contabilizacion(posting, kind_.tido, iddoc, review); });
     if (!kind_.noteNumber.isEmpty())
         guarded([&] { bnc.contabilice_nota_acompanante(kind_.tido, iddoc, review); });
     bnc.setSlot(kind_.tido, QString::number(iddoc));

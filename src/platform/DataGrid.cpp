@@ -136,10 +136,8 @@ private:
 
 // ------------------------------------------------------------------------------ GridRow
 
-const Value& GridRow::value(const QString& field) const {
-    static const Value none;
-    const int i = ds_.fieldIndex(field);
-    return i < 0 || i >= static_cast<int>(values_.size()) ? none : values_[i];
+Value GridRow::value(const QString& field) const {
+    return ds_.valueAt(position_, ds_.fieldIndex(field));
 }
 
 // ------------------------------------------------------------------------------ model
@@ -149,6 +147,12 @@ DataSetModel::DataSetModel(DataSet* dataSet, std::deque<GridColumn>& columns, QO
     connect(&rows_, &DataSetRows::reset, this, [this] {
         beginResetModel();
         endResetModel();
+        emit footersChanged();
+    });
+    connect(&rows_, &DataSetRows::aboutToAppend, this,
+            [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(&rows_, &DataSetRows::appended, this, [this] {
+        endInsertRows();
         emit footersChanged();
     });
     connect(&rows_, &DataSetRows::rowChanged, this, [this](int row) {
@@ -237,7 +241,7 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
         if (!painter_ || r >= rows_.count()) return {};
-        const RowColors colors = painter_(GridRow(*dataSet(), rows_.row(r), r));
+        const RowColors colors = painter_(GridRow(*dataSet(), r));
         const QColor& colour = role == Qt::BackgroundRole ? colors.background : colors.foreground;
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
@@ -287,7 +291,7 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     const GridColumn& col = column(section);
-    const QStringList order = dataSet() ? dataSet()->indexFieldNames() : QStringList();
+    const QStringList order = dataSet() ? dataSet()->orderFieldNames() : QStringList();
     const qsizetype at = order.indexOf(col.field.toUpper());
     if (at < 0) return col.title;
     return col.title + (order.size() > 1 ? QStringLiteral(" ▲%1").arg(at + 1)
@@ -300,8 +304,7 @@ bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
 
 void DataSetModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
-    dataSet()->fetchAll();
-    rows_.reload();
+    dataSet()->fetchMore();
 }
 
 // ------------------------------------------------------------------------------ grid
@@ -426,7 +429,25 @@ void DataGrid::sortByColumn(int column, bool add) {
     const QString field = columns_[column].field.toUpper();
     if (!add) order_.clear();
     if (!order_.contains(field)) order_ << field;
-    ds->setIndexFieldNames(order_.join(';'));
+    // Cached changes not yet applied would not survive opening the query again.
+    if ((ds->allFetched() && ds->recordCount() <= ds->packetRecords) || ds->hasChanges()) {
+        ds->setIndexFieldNames(order_.join(';'));
+        return;
+    }
+    // The current record is found again in the new order, by its key when the dataset
+    // knows one, else by all its values.
+    QStringList fields;
+    std::vector<Value> values;
+    if (ds->recNo() >= 0) {
+        const QStringList key = ds->keyFields();
+        for (int i = 0; i < ds->fieldCount(); ++i)
+            if (key.isEmpty() || key.contains(ds->fieldDef(i).name, Qt::CaseInsensitive)) {
+                fields << ds->fieldDef(i).name;
+                values.push_back(ds->value(i));
+            }
+    }
+    ds->setServerOrder(order_.join(';'));
+    if (!fields.isEmpty()) ds->locate(fields.join(';'), values);
 }
 
 void DataGrid::titleClicked(int column) {
@@ -448,12 +469,17 @@ bool DataGrid::searchTyped(const QString& text) {
     lastKey_ = now;
     const QString wanted = extend ? search_ + text : text;
     const int column = std::max(currentIndex().column(), 0);
-    for (int r = 0; r < model_->rowCount(); ++r) {
-        if (!model_->text(r, column).trimmed().startsWith(wanted, Qt::CaseInsensitive)) continue;
-        search_ = wanted;
-        if (ds->recNo() != r) ds->setRecNo(r);
-        return true;
-    }
+    // The rows fetched first, then packet after packet until one answers.
+    int r = 0;
+    do {
+        for (; r < model_->rowCount(); ++r) {
+            if (!model_->text(r, column).trimmed().startsWith(wanted, Qt::CaseInsensitive))
+                continue;
+            search_ = wanted;
+            if (ds->recNo() != r) ds->setRecNo(r);
+            return true;
+        }
+    } while (ds->fetchMore());
     if (!extend) search_.clear();
     return false;
 }
@@ -462,6 +488,12 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (state() != EditingState && enter && enterMovesColumn_ && model_) {
         enterMoves();
+        return;
+    }
+    // Ctrl+End goes to the last record of the list, not of the rows fetched so far.
+    if (state() != EditingState && event->key() == Qt::Key_End &&
+        (event->modifiers() & Qt::ControlModifier) && dataSet() && dataSet()->isActive()) {
+        dataSet()->last();
         return;
     }
     const QString text = event->text();

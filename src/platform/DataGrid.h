@@ -74,15 +74,13 @@ struct RowColors {
 // One row as the painting rule sees it.
 class GridRow {
 public:
-    GridRow(const DataSet& dataSet, const std::vector<Value>& values, int position)
-        : ds_(dataSet), values_(values), position_(position) {}
-    const Value& value(const QString& field) const;
-    int position() const { return position_; }
+  GridRow(const DataSet& dataSet, int position) : ds_(dataSet), position_(position) {}
+  Value value(const QString& field) const;
+  int position() const { return position_; }
 
 private:
-    const DataSet& ds_;
-    const std::vector<Value>& values_;
-    int position_;
+  const DataSet& ds_;
+  int position_;
 };
 
 using RowPainter = std::function<RowColors(const GridRow& row)>;
@@ -156,6 +154,9 @@ public:
     void setRefusalHandler(RefusalHandler handler);
 
     // Sorting: by this column alone, or added after the columns already ordering the rows.
+    // A dataset that holds all its rows, no more than one packet, or cached changes, is
+    // ordered where it is; any other is opened again ordered by the server, on the same
+    // current record.
     void sortByColumn(int column, bool add);
     QString sortFields() const;
 

@@ -21,6 +21,33 @@ QString identifier(const QString& name) {
     return '"' + QString(name).replace('"', "\"\"") + '"';
 }
 
+// Where a text, a quoted identifier or a comment that starts at `i` ends; `i` itself when
+// none starts there.
+qsizetype skipLiteral(const QString& sql, qsizetype i) {
+    const qsizetype n = sql.size();
+    const QChar c = sql.at(i);
+    const QChar after = i + 1 < n ? sql.at(i + 1) : QChar();
+    if (c == '\'' || c == '"') {
+        const qsizetype end = sql.indexOf(c, i + 1);
+        return end < 0 ? n : end + 1;
+    }
+    if (c == '-' && after == '-') {
+        const qsizetype end = sql.indexOf('\n', i);
+        return end < 0 ? n : end;
+    }
+    if (c == '/' && after == '*') {
+        const qsizetype end = sql.indexOf("*/", i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    return i;
+}
+
+qsizetype wordEnd(const QString& sql, qsizetype i) {
+    while (i < sql.size() && (sql.at(i).isLetterOrNumber() || sql.at(i) == '_' || sql.at(i) == '$'))
+        ++i;
+    return i;
+}
+
 // SQL text with its ":NAME" parameters turned into "?", and their names in order. Texts,
 // quoted identifiers and comments are left alone.
 QString positionalParameters(const QString& sql, QStringList& names) {
@@ -28,35 +55,53 @@ QString positionalParameters(const QString& sql, QStringList& names) {
     out.reserve(sql.size());
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n;) {
-        const QChar c = sql.at(i);
-        if (c == '\'' || c == '"') {
-            const qsizetype end = sql.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? n : end + 1;
-            out += sql.mid(i, stop - i);
-            i = stop;
-        } else if (c == '-' && i + 1 < n && sql.at(i + 1) == '-') {
-            const qsizetype end = sql.indexOf('\n', i);
-            const qsizetype stop = end < 0 ? n : end;
-            out += sql.mid(i, stop - i);
-            i = stop;
-        } else if (c == '/' && i + 1 < n && sql.at(i + 1) == '*') {
-            const qsizetype end = sql.indexOf("*/", i + 2);
-            const qsizetype stop = end < 0 ? n : end + 2;
-            out += sql.mid(i, stop - i);
-            i = stop;
-        } else if (c == ':' && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == '_')) {
-            qsizetype j = i + 1;
-            while (j < n && (sql.at(j).isLetterOrNumber() || sql.at(j) == '_' || sql.at(j) == '$'))
-                ++j;
+        const qsizetype literal = skipLiteral(sql, i);
+        if (literal > i) {
+            out += sql.mid(i, literal - i);
+            i = literal;
+        } else if (sql.at(i) == ':' && i + 1 < n &&
+                   (sql.at(i + 1).isLetter() || sql.at(i + 1) == '_')) {
+            const qsizetype j = wordEnd(sql, i + 1);
             names << sql.mid(i + 1, j - i - 1).toUpper();
             out += '?';
             i = j;
         } else {
-            out += c;
+            out += sql.at(i);
             ++i;
         }
     }
     return out;
+}
+
+// Where the query's own ORDER BY starts (outside parentheses, texts and comments), or -1.
+qsizetype topLevelOrderBy(const QString& sql) {
+    qsizetype found = -1;
+    int depth = 0;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype literal = skipLiteral(sql, i);
+        const QChar c = sql.at(i);
+        if (literal > i) {
+            i = literal;
+        } else if (c == '(' || c == ')') {
+            depth += c == '(' ? 1 : -1;
+            ++i;
+        } else if (c.isLetter() || c == '_') {
+            const qsizetype j = wordEnd(sql, i);
+            if (depth == 0 && sql.mid(i, j - i).compare("order", Qt::CaseInsensitive) == 0) {
+                qsizetype k = j;
+                while (k < n && sql.at(k).isSpace())
+                    ++k;
+                if (wordEnd(sql, k) == k + 2 &&
+                    sql.mid(k, 2).compare("by", Qt::CaseInsensitive) == 0)
+                    found = i;
+            }
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return found;
 }
 
 // A value given to a field, as a value of the field's type.
@@ -73,6 +118,109 @@ Value coerce(Value::Kind kind, const Value& v) {
     case Value::Kind::Null: break;
     }
     return v;
+}
+
+// Packed values: a kind byte, then integers, decimal units and day numbers as zigzag
+// variable-length numbers, times and timestamps by their day and milliseconds, texts as
+// UTF-8 and binary data raw, each after its length.
+void packNumber(std::vector<char>& out, int64_t n) {
+    auto z = (static_cast<uint64_t>(n) << 1) ^ static_cast<uint64_t>(n >> 63);
+    while (z >= 0x80) {
+        out.push_back(static_cast<char>((z & 0x7f) | 0x80));
+        z >>= 7;
+    }
+    out.push_back(static_cast<char>(z));
+}
+
+int64_t unpackNumber(const char*& p) {
+    uint64_t z = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = static_cast<unsigned char>(*p++);
+        z |= static_cast<uint64_t>(b & 0x7f) << shift;
+        if (!(b & 0x80)) break;
+    }
+    return static_cast<int64_t>(z >> 1) ^ -static_cast<int64_t>(z & 1);
+}
+
+void packBytes(std::vector<char>& out, const QByteArray& bytes) {
+    packNumber(out, bytes.size());
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+void packText(std::vector<char>& out, const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) {
+            packBytes(out, text.toUtf8());
+            return;
+        }
+    // Plain ASCII, the usual case, is its own UTF-8.
+    packNumber(out, text.size());
+    for (const QChar c : text)
+        out.push_back(static_cast<char>(c.unicode()));
+}
+
+void pack(std::vector<char>& out, const Value& v) {
+    out.push_back(static_cast<char>(v.kind()));
+    switch (v.kind()) {
+    case Value::Kind::Null:
+        break;
+    case Value::Kind::Integer:
+        packNumber(out, v.toInt());
+        break;
+    case Value::Kind::Decimal:
+        packNumber(out, v.toDecimal().units());
+        break;
+    case Value::Kind::Text:
+        packText(out, std::get<QString>(v.variant()));
+        break;
+    case Value::Kind::Date:
+        packNumber(out, v.toDate().toJulianDay());
+        break;
+    case Value::Kind::Time:
+        packNumber(out, v.toTime().msecsSinceStartOfDay());
+        break;
+    case Value::Kind::Timestamp: {
+        const QDateTime t = v.toDateTime();
+        packNumber(out, t.date().toJulianDay());
+        packNumber(out, t.time().msecsSinceStartOfDay());
+        break;
+    }
+    case Value::Kind::Bytes:
+        packBytes(out, v.toBytes());
+        break;
+    }
+}
+
+// Reads the value at `p` (or only steps over it) and leaves `p` after it.
+Value unpack(const char*& p, bool wanted = true) {
+    const auto kind = static_cast<Value::Kind>(*p++);
+    switch (kind) {
+    case Value::Kind::Null:
+        return {};
+    case Value::Kind::Integer:
+        return Value(unpackNumber(p));
+    case Value::Kind::Decimal:
+        return Value(Decimal::fromScaled(unpackNumber(p), 4));
+    case Value::Kind::Text:
+    case Value::Kind::Bytes: {
+        const auto size = static_cast<qsizetype>(unpackNumber(p));
+        const char* at = p;
+        p += size;
+        if (!wanted) return {};
+        return kind == Value::Kind::Text ? Value(QString::fromUtf8(at, size))
+                                         : Value(QByteArray(at, size));
+    }
+    case Value::Kind::Date:
+        return Value(QDate::fromJulianDay(unpackNumber(p)));
+    case Value::Kind::Time:
+        return Value(QTime::fromMSecsSinceStartOfDay(static_cast<int>(unpackNumber(p))));
+    case Value::Kind::Timestamp: {
+        const QDate day = QDate::fromJulianDay(unpackNumber(p));
+        return Value(
+            QDateTime(day, QTime::fromMSecsSinceStartOfDay(static_cast<int>(unpackNumber(p)))));
+    }
+    }
+    return {};
 }
 
 bool isEmptyValue(const Value& v) {
@@ -102,8 +250,25 @@ DataSet::~DataSet() {
 
 void DataSet::setCommandText(const QString& sql) {
     sql_ = sql;
-    paramNames_.clear();
-    preparedSql_ = positionalParameters(sql, paramNames_);
+    serverOrder_.clear();
+    serverOrderClause_.clear();
+}
+
+QString DataSet::orderedText() const {
+    if (serverOrderClause_.isEmpty()) return sql_;
+    const qsizetype own = topLevelOrderBy(sql_);
+    // On a line of its own: the text may end in a "--" comment.
+    return (own < 0 ? sql_ : sql_.left(own)).trimmed() + '\n' + serverOrderClause_;
+}
+
+void DataSet::setServerOrder(const QString& fields) {
+    const QStringList names = splitFields(fields);
+    QStringList positions;
+    for (const int i : indexesOf(names))
+        positions << QString::number(i + 1);
+    serverOrder_ = names;
+    serverOrderClause_ = positions.isEmpty() ? QString() : "order by " + positions.join(", ");
+    if (isActive()) open();
 }
 
 void DataSet::setParam(const QString& name, const Value& value) { params_[name.toUpper()] = value; }
@@ -141,6 +306,8 @@ void DataSet::open(fb::Transaction& tra) {
 void DataSet::openWith(fb::Transaction& tra) {
     if (beforeFetch) beforeFetch();
     try {
+        paramNames_.clear();
+        preparedSql_ = positionalParameters(orderedText(), paramNames_);
         std::vector<Value> params;
         for (const QString& name : paramNames_) {
             const auto it = params_.find(name);
@@ -225,15 +392,35 @@ void DataSet::readMetadata(fb::Transaction& tra) {
 bool DataSet::fetchPacket() {
     if (!stmt_) return false;
     int fetched = 0;
+    std::vector<char> packed;
+    const int packet = static_cast<int>(packets_.size());
     while (fetched < packetRecords) {
-        if (!stmt_->fetch()) {
+        if (!ahead_ && !stmt_->fetch()) {
             finishFetch();
             break;
         }
-        rows_.push_back(Row{stmt_->row(), {}, RowStatus::Unmodified});
-        placeInView(static_cast<int>(rows_.size()) - 1);
+        ahead_ = false;
+        Row row;
+        row.packet = packet;
+        row.offset = static_cast<quint32>(packed.size());
+        for (const Value& v : stmt_->row())
+            pack(packed, v);
+        rows_.push_back(std::move(row));
         ++fetched;
     }
+    // One row more tells whether any are left, so that a packet that ends the rows is the
+    // last one asked for.
+    if (stmt_) {
+        if (stmt_->fetch())
+            ahead_ = true;
+        else
+            finishFetch();
+    }
+    packed.shrink_to_fit();
+    packets_.push_back(std::move(packed));
+    for (int i = static_cast<int>(rows_.size()) - fetched; i < static_cast<int>(rows_.size()); ++i)
+        placeInView(i);
+    if (fetched > 0) emit rowsArrived();
     return fetched > 0;
 }
 
@@ -246,22 +433,32 @@ void DataSet::finishFetch() {
 }
 
 void DataSet::fetchAll() {
-    while (stmt_) {
-        if (beforeFetch) beforeFetch();
-        try {
-            fetchPacket();
-        } catch (...) {
-            if (afterFetch) afterFetch();
-            throw;
-        }
-        if (afterFetch) afterFetch();
+    while (fetchMore()) {
     }
 }
 
+bool DataSet::fetchMore() {
+    if (!stmt_) return false;
+    if (beforeFetch) beforeFetch();
+    bool fetched = false;
+    try {
+        fetched = fetchPacket();
+    } catch (...) {
+        if (afterFetch) afterFetch();
+        throw;
+    }
+    if (afterFetch) afterFetch();
+    return fetched;
+}
+
 void DataSet::close() {
+    ++layout_;
     stmt_.reset();
+    ahead_ = false;
     ownTra_.reset();
     rows_.clear();
+    packets_.clear();
+    readOut_ = -1;
     view_.clear();
     fields_.clear();
     lookedUpNames_.clear();
@@ -321,12 +518,61 @@ QString DataSet::displayName(int index) const {
 DataSet::Row& DataSet::currentRow() { return rows_[view_.at(cur_)]; }
 const DataSet::Row& DataSet::currentRow() const { return rows_[view_.at(cur_)]; }
 
+DataSet::Values& DataSet::valuesOwn(const Row& row) const {
+    if (!row.own) {
+        row.own = std::make_unique<Values>();
+        if (row.packet >= 0) {
+            const char* p = packets_[row.packet].data() + row.offset;
+            row.own->values.reserve(fields_.size());
+            for (size_t i = 0; i < fields_.size(); ++i)
+                row.own->values.push_back(unpack(p));
+        }
+    }
+    return *row.own;
+}
+
+std::vector<Value>& DataSet::valuesOf(const Row& row) const {
+    return valuesOwn(row).values;
+}
+
+Value DataSet::cell(const Row& row, int index) const {
+    if (row.own) return row.own->values.at(index);
+    if (row.packet < 0) return {};
+    const char* p = packets_[row.packet].data() + row.offset;
+    for (int i = 0; i < index; ++i)
+        unpack(p, false);
+    return unpack(p);
+}
+
+std::vector<Value>& DataSet::changeValues(Row& row) {
+    std::vector<Value>& values = valuesOf(row);
+    row.packet = -1;
+    return values;
+}
+
+// Only the current record keeps its values read out of its packet, and only while they
+// are those of the packet.
+void DataSet::releaseRead() {
+    const int now = cur_ >= 0 ? view_[cur_] : -1;
+    if (readOut_ >= 0 && readOut_ != now && readOut_ < static_cast<int>(rows_.size())) {
+        Row& r = rows_[readOut_];
+        if (r.packet >= 0 && r.status == RowStatus::Unmodified && r.own && r.own->original.empty())
+            r.own.reset();
+    }
+    readOut_ = now;
+}
+
+Value DataSet::valueAt(int position, int index) const {
+    if (position < 0 || position >= recordCount() || index < 0 || index >= fieldCount()) return {};
+    return cell(rows_[view_[position]], index);
+}
+
 const Value& DataSet::value(int index) const {
     if (cur_ < 0) {
         if (index < 0 || index >= fieldCount()) usage(objectName() + ": no field " + QString::number(index));
         return nullValue();
     }
-    return currentRow().values.at(index);
+    return valuesOf(currentRow()).at(index);
 }
 
 bool DataSet::fieldIsEmpty(int index) const { return isEmptyValue(value(index)); }
@@ -339,13 +585,13 @@ void DataSet::setValue(int index, const Value& value) {
     if (state_ == State::Inactive) usage(objectName() + ": Cannot perform this operation on a closed dataset");
     const Value v = coerce(fields_.at(index).kind, value);
     if (state_ == State::Browse) {
-        if (cur_ >= 0 && currentRow().values[index] == v) return;
+        if (cur_ >= 0 && valuesOf(currentRow())[index] == v) return;
         edit();
     }
-    const int row = view_.at(cur_);
-    if (rows_[row].values[index] == v) return;
-    const Value before = rows_[row].values[index];
-    rows_[row].values[index] = v;
+    std::vector<Value>& values = valuesOf(rows_[view_.at(cur_)]);
+    if (values[index] == v) return;
+    const Value before = values[index];
+    values[index] = v;
     if (!details_.empty()) carryLinkChange(index, before, v);
     notifyChange(index);
 }
@@ -390,19 +636,26 @@ bool DataSet::belongsToMaster(const Row& row) const {
     if (master_->cur_ < 0 || linkFields_.empty()) return false;
     const Row& m = master_->currentRow();
     for (size_t k = 0; k < linkFields_.size(); ++k)
-        if (compareValues(row.values[linkFields_[k]], m.values[masterLinkFields_[k]]) != 0)
+        if (compareValues(cell(row, linkFields_[k]), master_->cell(m, masterLinkFields_[k])) != 0)
             return false;
     return true;
 }
 
 bool DataSet::visible(const Row& row) const {
     if (!isLive(row) || !belongsToMaster(row)) return false;
-    return filter_.matches([&row](int i) -> const Value& { return row.values[i]; });
+    if (filter_.isEmpty()) return true;
+    const std::vector<Value> values = row.own ? row.own->values : [&] {
+        std::vector<Value> read;
+        for (int i = 0; i < fieldCount(); ++i)
+            read.push_back(cell(row, i));
+        return read;
+    }();
+    return filter_.matches([&values](int i) -> const Value& { return values[i]; });
 }
 
 bool DataSet::lessInIndex(int a, int b) const {
     for (int c : indexColumns_) {
-        const int o = compareValues(rows_[a].values[c], rows_[b].values[c]);
+        const int o = compareValues(cell(rows_[a], c), cell(rows_[b], c));
         if (o != 0) return o < 0;
     }
     return false;
@@ -416,10 +669,12 @@ void DataSet::placeInView(int row) {
     }
     const auto at = std::upper_bound(view_.begin(), view_.end(), row,
                                      [this](int a, int b) { return lessInIndex(a, b); });
+    if (at != view_.end()) ++layout_;
     view_.insert(at, row);
 }
 
 void DataSet::rebuildView(int keepRow) {
+    ++layout_;
     resolveLinks();
     const int oldPosition = cur_;
     view_.clear();
@@ -442,6 +697,7 @@ void DataSet::setCurrent(int position) {
 }
 
 void DataSet::currentChanged() {
+    if (state_ == State::Browse) releaseRead();
     emit recordChanged();
     for (DataSet* d : details_) {
         if (!d->isActive()) continue;
@@ -461,7 +717,8 @@ void DataSet::setState(State s) {
 
 void DataSet::setRecNo(int position) {
     if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
-    while (position >= recordCount() && !allFetched()) fetchAll();
+    while (position >= recordCount() && fetchMore()) {
+    }
     setCurrent(position);
     currentChanged();
 }
@@ -473,16 +730,7 @@ void DataSet::first() {
 
 void DataSet::next() {
     if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
-    if (cur_ + 1 >= recordCount() && !allFetched()) {
-        if (beforeFetch) beforeFetch();
-        try {
-            fetchPacket();
-        } catch (...) {
-            if (afterFetch) afterFetch();
-            throw;
-        }
-        if (afterFetch) afterFetch();
-    }
+    if (cur_ + 1 >= recordCount()) fetchMore();
     bof_ = false;
     if (cur_ + 1 >= recordCount()) {
         eof_ = true;
@@ -518,21 +766,24 @@ bool DataSet::locate(const QString& fields, const std::vector<Value>& values) {
     if (columns.size() != values.size())
         usage(objectName() + ": locate needs one value per field");
     if ((state_ == State::Edit || state_ == State::Insert) && !post()) return false;
-    fetchAll();
     std::vector<Value> wanted;
     for (size_t k = 0; k < columns.size(); ++k)
         wanted.push_back(coerce(fields_[columns[k]].kind, values[k]));
-    for (int p = 0; p < recordCount(); ++p) {
-        const Row& r = rows_[view_[p]];
-        bool same = true;
-        for (size_t k = 0; k < columns.size() && same; ++k)
-            same = compareValues(r.values[columns[k]], wanted[k]) == 0;
-        if (same) {
-            setCurrent(p);
-            currentChanged();
-            return true;
+    // The rows fetched first, then packet after packet only until the record turns up.
+    int p = 0;
+    do {
+        for (; p < recordCount(); ++p) {
+            const Row& r = rows_[view_[p]];
+            bool same = true;
+            for (size_t k = 0; k < columns.size() && same; ++k)
+                same = compareValues(cell(r, columns[k]), wanted[k]) == 0;
+            if (same) {
+                setCurrent(p);
+                currentChanged();
+                return true;
+            }
         }
-    }
+    } while (fetchMore());
     return false;
 }
 
@@ -567,7 +818,7 @@ void DataSet::edit() {
         append();
         return;
     }
-    beforeEdit_ = currentRow().values;
+    beforeEdit_ = valuesOf(currentRow());
     setState(State::Edit);
 }
 
@@ -575,12 +826,15 @@ void DataSet::append() {
     if (state_ == State::Inactive) usage(objectName() + ": Cannot perform this operation on a closed dataset");
     if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
     resolveLinks();
-    Row row{std::vector<Value>(fields_.size()), {}, RowStatus::Inserted};
+    Row row;
+    row.status = RowStatus::Inserted;
+    std::vector<Value>& values = valuesOf(row);
+    values.resize(fields_.size());
     if (master_ && master_->cur_ >= 0)
         for (size_t k = 0; k < linkFields_.size(); ++k)
-            row.values[linkFields_[k]] =
+            values[linkFields_[k]] =
                 coerce(fields_[linkFields_[k]].kind,
-                       master_->currentRow().values[masterLinkFields_[k]]);
+                       master_->cell(master_->currentRow(), masterLinkFields_[k]));
     rows_.push_back(std::move(row));
     view_.push_back(static_cast<int>(rows_.size()) - 1);
     cur_ = recordCount() - 1;
@@ -591,9 +845,9 @@ void DataSet::append() {
 }
 
 void DataSet::checkBeforePost() {
-    const Row& r = currentRow();
+    const std::vector<Value>& values = valuesOf(currentRow());
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].required && isEmptyValue(r.values[i]))
+        if (fields_[i].required && isEmptyValue(values[i]))
             throw DataSetError(Kind::RequiredField,
                                "Field '" + fields_[i].name + "' must have a value");
     if (!uniqueIndex_ || indexColumns_.empty()) return;
@@ -602,7 +856,7 @@ void DataSet::checkBeforePost() {
         if (i == self || !isLive(rows_[i])) continue;
         bool same = true;
         for (int c : indexColumns_)
-            if (compareValues(rows_[i].values[c], r.values[c]) != 0) same = false;
+            if (compareValues(cell(rows_[i], c), values[c]) != 0) same = false;
         if (same) throw DataSetError(Kind::KeyViolation, "Key violation.");
     }
 }
@@ -622,14 +876,19 @@ bool DataSet::post() {
     }
     const int row = view_[cur_];
     Row& r = rows_[row];
-    if (state_ == State::Edit && r.status == RowStatus::Unmodified && r.values != beforeEdit_) {
-        r.original = std::move(beforeEdit_);
+    if (state_ == State::Edit && r.status == RowStatus::Unmodified && valuesOf(r) != beforeEdit_) {
+        changeValues(r);
+        r.own->original = std::move(beforeEdit_);
         r.status = RowStatus::Modified;
     }
     beforeEdit_.clear();
     setState(State::Browse);
-    view_.erase(view_.begin() + cur_);
-    placeInView(row);
+    // Without an index a record stays where it was; with one it moves to its place.
+    if (!indexColumns_.empty() || !visible(r)) {
+        ++layout_;
+        view_.erase(view_.begin() + cur_);
+        placeInView(row);
+    }
     const auto it = std::find(view_.begin(), view_.end(), row);
     setCurrent(it != view_.end() ? static_cast<int>(it - view_.begin()) : cur_);
     currentChanged();
@@ -643,8 +902,8 @@ void DataSet::discardDetailRowsOf(const Row& masterRow) {
             if (r.status != RowStatus::Inserted || d->linkFields_.empty()) continue;
             bool linked = true;
             for (size_t k = 0; k < d->linkFields_.size() && linked; ++k)
-                linked = compareValues(r.values[d->linkFields_[k]],
-                                       masterRow.values[d->masterLinkFields_[k]]) == 0;
+                linked = compareValues(d->cell(r, d->linkFields_[k]),
+                                       cell(masterRow, d->masterLinkFields_[k])) == 0;
             if (linked) {
                 d->discardDetailRowsOf(r);
                 r.status = RowStatus::Discarded;
@@ -655,7 +914,7 @@ void DataSet::discardDetailRowsOf(const Row& masterRow) {
 
 void DataSet::cancel() {
     if (state_ == State::Edit) {
-        currentRow().values = std::move(beforeEdit_);
+        valuesOf(currentRow()) = std::move(beforeEdit_);
         beforeEdit_.clear();
         setState(State::Browse);
         currentChanged();
@@ -663,6 +922,7 @@ void DataSet::cancel() {
         Row& r = currentRow();
         discardDetailRowsOf(r);
         r.status = RowStatus::Discarded;
+        ++layout_;
         view_.erase(view_.begin() + cur_);
         // The current position is valid again before anyone hears of the new state.
         setCurrent(cur_);
@@ -683,8 +943,8 @@ std::vector<int> DataSet::liveDetailRows() const {
             if (!d->isLive(r)) continue;
             bool linked = true;
             for (size_t k = 0; k < d->linkFields_.size() && linked; ++k)
-                linked = compareValues(r.values[d->linkFields_[k]],
-                                       m.values[d->masterLinkFields_[k]]) == 0;
+                linked = compareValues(d->cell(r, d->linkFields_[k]),
+                                       cell(m, d->masterLinkFields_[k])) == 0;
             if (linked) found.push_back(i);
         }
     }
@@ -711,9 +971,10 @@ bool DataSet::remove() {
     if (r.status == RowStatus::Inserted) {
         r.status = RowStatus::Discarded;
     } else {
-        if (r.status == RowStatus::Unmodified) r.original = r.values;
+        if (r.status == RowStatus::Unmodified) originalOf(r) = valuesOf(r);
         r.status = RowStatus::Deleted;
     }
+    ++layout_;
     view_.erase(view_.begin() + cur_);
     setCurrent(cur_);
     currentChanged();
@@ -721,7 +982,7 @@ bool DataSet::remove() {
 }
 
 void DataSet::carryLinkChange(int masterField, const Value& before, const Value& after) {
-    std::vector<Value> oldKey = currentRow().values;
+    std::vector<Value> oldKey = valuesOf(currentRow());
     oldKey[masterField] = before;
     for (DataSet* d : details_) {
         d->resolveLinks();
@@ -734,14 +995,15 @@ void DataSet::carryLinkChange(int masterField, const Value& before, const Value&
             if (!d->isLive(r)) continue;
             bool linked = true;
             for (size_t k = 0; k < d->linkFields_.size() && linked; ++k)
-                linked = compareValues(r.values[d->linkFields_[k]],
+                linked = compareValues(d->cell(r, d->linkFields_[k]),
                                        oldKey[d->masterLinkFields_[k]]) == 0;
             if (!linked) continue;
+            std::vector<Value>& values = d->changeValues(r);
             if (r.status == RowStatus::Unmodified) {
-                r.original = r.values;
+                r.own->original = values;
                 r.status = RowStatus::Modified;
             }
-            r.values[target] = v;
+            values[target] = v;
         }
         d->rebuildView(-1);
         d->setCurrent(0);
@@ -762,19 +1024,30 @@ bool DataSet::hasChanges() const {
 }
 
 bool DataSet::applyUpdates(const std::function<void(fb::Transaction&)>& extra) {
+    if (!db_) usage("The dataset " + objectName() + " has no database");
+    fb::Transaction tra(*db_);
+    // The commit is the last step of the sending, so that its refusal is handled as theirs.
+    if (!sendUpdates(tra, [&extra](fb::Transaction& t) {
+            if (extra) extra(t);
+            t.commit();
+        }))
+        return false;
+    updatesCommitted();
+    return true;
+}
+
+bool DataSet::sendUpdates(fb::Transaction& tra,
+                          const std::function<void(fb::Transaction&)>& extra) {
     if (!post()) return false;
     for (DataSet* d : details_)
         if (!d->post()) return false;
-    if (!db_) usage("The dataset " + objectName() + " has no database");
-    fb::Transaction tra(*db_);
-    StatementCache cache; // prepared once per text for the whole apply
+    StatementCache cache; // prepared once per text for the whole sending
     DataSet* failed = this;
     try {
         applyDeletes(tra, cache, failed);
         applyWrites(tra, cache, failed);
         failed = this;
         if (extra) extra(tra);
-        tra.commit();
     } catch (const std::exception& e) {
         if (!dynamic_cast<const fb::Error*>(&e) && !dynamic_cast<const DataSetError*>(&e)) throw;
         DataSet* handler = failed->onUpdateError ? failed : (onUpdateError ? this : nullptr);
@@ -787,14 +1060,17 @@ bool DataSet::applyUpdates(const std::function<void(fb::Transaction&)>& extra) {
             failed->readAgain();
         return false;
     }
-    mergeChanges();
     return true;
+}
+
+void DataSet::updatesCommitted() {
+    mergeChanges();
 }
 
 QString DataSet::whereKey(const Row& row, std::vector<Value>& params) const {
     if (keyFields_.isEmpty()) usage("The table " + table_ + " has no key to find its rows");
     QStringList terms;
-    const std::vector<Value>& original = row.original.empty() ? row.values : row.original;
+    const std::vector<Value>& original = originalOf(row).empty() ? valuesOf(row) : originalOf(row);
     for (const QString& key : keyFields_) {
         int column = -1;
         for (int i = 0; i < fieldCount() && column < 0; ++i)
@@ -833,8 +1109,8 @@ void DataSet::applyWrites(fb::Transaction& tra, StatementCache& cache, DataSet*&
         std::vector<Value> params;
         for (size_t i = 0; i < fields_.size(); ++i) {
             if (!fields_[i].inUpdate) continue;
-            const Value& v = r.values[i];
-            if (r.status == RowStatus::Inserted ? v.isNull() : v == r.original[i]) continue;
+            const Value& v = valuesOf(r)[i];
+            if (r.status == RowStatus::Inserted ? v.isNull() : v == originalOf(r)[i]) continue;
             columns << identifier(fields_[i].origin);
             params.push_back(v);
         }
@@ -880,10 +1156,11 @@ void DataSet::mergeChanges() {
         if (!isLive(r)) continue;
         if (i == keep) newKeep = static_cast<int>(kept.size());
         r.status = RowStatus::Unmodified;
-        r.original.clear();
+        if (r.own) r.own->original.clear();
         kept.push_back(std::move(r));
     }
     rows_ = std::move(kept);
+    readOut_ = -1;
     rebuildView(newKeep);
     for (DataSet* d : details_) d->mergeChanges();
 }
@@ -912,8 +1189,8 @@ void DataSet::cancelUpdates() {
         if (r.status == RowStatus::Inserted) {
             r.status = RowStatus::Discarded;
         } else if (r.status == RowStatus::Modified || r.status == RowStatus::Deleted) {
-            r.values = std::move(r.original);
-            r.original.clear();
+            valuesOf(r) = std::move(originalOf(r));
+            originalOf(r).clear();
             r.status = RowStatus::Unmodified;
         }
     }

@@ -96,6 +96,9 @@ public:
     std::function<void()> beforeFetch;
     std::function<void()> afterFetch;
     void fetchAll();
+    // One more packet, as a grid asks for it when its rows come near the end of those
+    // fetched; false when every row had arrived already.
+    bool fetchMore();
     bool allFetched() const { return !stmt_; }
 
     // ---- fields
@@ -112,6 +115,8 @@ public:
     std::function<QString(const QString& fieldName)> displayNameLookup;
 
     const Value& value(int index) const;
+    // A field of the visible row at `position`, without moving there (a grid painting it).
+    Value valueAt(int position, int index) const;
     // Null, or a text of blanks only: what a required field may not hold.
     bool fieldIsEmpty(int index) const;
     const Value& value(const QString& name) const { return value(checkedIndex(name)); }
@@ -144,6 +149,20 @@ public:
     // A unique index refuses a post that repeats its values. Fetches every row.
     void setIndexFieldNames(const QString& fields, bool unique = false);
     const QStringList& indexFieldNames() const { return indexFields_; }
+    // Orders the rows on the server: the query is opened again with this ORDER BY (fields of
+    // the query, "A;B"; "" for the query's own order) and its first packet fetched. Kept when
+    // the dataset is opened again, until the command text changes.
+    void setServerOrder(const QString& fields);
+    const QStringList& serverOrder() const { return serverOrder_; }
+    // The order the rows are shown in: the local index, else the server's.
+    const QStringList& orderFieldNames() const {
+        return indexFields_.isEmpty() ? serverOrder_ : indexFields_;
+    }
+    // Counts the changes of the visible rows other than rows arriving at their end (another
+    // order, filter or master row, a record posted into its place, cancelled or deleted,
+    // opening and closing): whoever keeps a picture of the rows reads it again when it
+    // moves.
+    quint64 layoutVersion() const { return layout_; }
 
     // ---- editing
     void edit();
@@ -172,6 +191,12 @@ public:
     // back, the rows stay cached and false is returned; without a handler it is thrown.
     bool applyUpdates(const std::function<void(fb::Transaction&)>& extra = {});
     std::function<void(DataSet& dataset, const std::exception& error)> onUpdateError;
+    // The sending of applyUpdates in the caller's transaction `tra`, which stays open: the
+    // caller adds its own work and commits. A refusal is handled as by applyUpdates (and
+    // `tra` rolls back). Once the caller has committed, updatesCommitted() clears the sent
+    // changes from the cache; until then they stay cached.
+    bool sendUpdates(fb::Transaction& tra, const std::function<void(fb::Transaction&)>& extra = {});
+    void updatesCommitted();
     // Discards every cached change.
     void cancelUpdates();
 
@@ -186,12 +211,21 @@ signals:
     void fieldChanged(int index);
     void recordChanged(); // another current record, or its values replaced
     void stateChanged();
+    void rowsArrived(); // a packet was fetched
 
-private:
+  private:
     enum class RowStatus : unsigned char { Unmodified, Modified, Inserted, Deleted, Discarded };
-    struct Row {
+    // A row's values read out of its packet, or its own when it was inserted or changed.
+    struct Values {
         std::vector<Value> values;
         std::vector<Value> original; // values as read, kept once the row is modified or deleted
+    };
+    // A row as it arrived rests packed in the buffer of its packet; its values are read out
+    // while it is the current record and become its own when it changes.
+    struct Row {
+        mutable std::unique_ptr<Values> own;
+        int packet = -1; // -1: the values are its own only
+        quint32 offset = 0;
         RowStatus status = RowStatus::Unmodified;
     };
 
@@ -207,10 +241,20 @@ private:
     void openWith(fb::Transaction& tra);
     void readMetadata(fb::Transaction& tra);
     bool fetchPacket();
+    QString orderedText() const;
     void finishFetch();
     int checkedIndex(const QString& name) const;
     Row& currentRow();
     const Row& currentRow() const;
+    // The values of a row, read out of its packet when they rest there.
+    std::vector<Value>& valuesOf(const Row& row) const;
+    std::vector<Value>& originalOf(const Row& row) const { return valuesOwn(row).original; }
+    Values& valuesOwn(const Row& row) const;
+    // One value of a row, without reading the row out of its packet.
+    Value cell(const Row& row, int index) const;
+    // Values that now differ from those in the packet: they stay the row's own.
+    std::vector<Value>& changeValues(Row& row);
+    void releaseRead();
     bool isLive(const Row& row) const;
     bool belongsToMaster(const Row& row) const;
     bool visible(const Row& row) const;
@@ -252,6 +296,7 @@ private:
 
     std::unique_ptr<fb::Transaction> ownTra_;
     std::unique_ptr<fb::Statement> stmt_;
+    bool ahead_ = false; // the statement holds a row fetched to learn that rows are left
     bool tableGiven_ = false;
     bool keyGiven_ = false;
     std::map<QString, Override> overrides_; // by upper-case field name
@@ -259,6 +304,8 @@ private:
     std::vector<FieldDef> fields_;
     mutable std::vector<QString> lookedUpNames_;
     std::vector<Row> rows_;
+    std::vector<std::vector<char>> packets_; // the packed rows, one buffer per packet
+    int readOut_ = -1;                       // the row whose values were read out last
     std::vector<int> view_;
     int cur_ = -1;
     bool eof_ = true;
@@ -270,6 +317,9 @@ private:
     QString filterText_;
     DataFilter filter_;
     QStringList indexFields_;
+    QStringList serverOrder_;
+    QString serverOrderClause_; // "order by 3, 1"
+    quint64 layout_ = 0;
     std::vector<int> indexColumns_;
     bool uniqueIndex_ = false;
 

@@ -11,43 +11,35 @@
 namespace qv {
 
 // The visible rows of a dataset as the grids and lookup boxes show them, kept in step with
-// the dataset's notifications.
-//
-// A dataset offers the values of its current record only, so the rows are read by visiting
-// each record with the dataset's notifications held back, and only when the set of rows may
-// have changed (opening, filter, order, post, cancel, delete, another master row); while a
-// record is being edited only that record is refreshed.
+// the dataset's notifications. The values stay in the dataset, which holds each row once;
+// this keeps only how many rows its listeners know of, so that rows arriving in a packet
+// are told as rows added at the end and any other change as rows read again.
 class DataSetRows : public QObject {
     Q_OBJECT
 public:
     explicit DataSetRows(DataSet* dataSet, QObject* parent = nullptr);
 
     DataSet* dataSet() const { return ds_; }
-    int count() const { return static_cast<int>(rows_.size()); }
-    const std::vector<Value>& row(int position) const { return rows_.at(position); }
+    int count() const { return count_; }
     // Null when the dataset has no such field or row.
-    const Value& value(int position, int field) const;
-    // Reads every row again (after fetching the rest, for instance).
+    Value value(int position, int field) const;
+    // Catches up with the dataset (after fetching a packet, for instance).
     void reload();
 
 signals:
-    void reset();               // the rows were read again
-    void rowChanged(int row);   // a value of this row changed
-    void currentMoved(int row); // the dataset moved to another row
+  void reset();                            // the rows were read again
+  void aboutToAppend(int first, int last); // rows arrive at the end...
+  void appended();                         // ...and are there
+  void rowChanged(int row);                // a value of this row changed
+  void currentMoved(int row);              // the dataset moved to another row
 
 private:
-    void onRecordChanged();
-    void onStateChanged();
-    void onFieldChanged(int index);
-    bool sameRows() const;
-    std::vector<Value> currentValues() const;
+  void onRecordChanged();
+  void onFieldChanged(int index);
 
-    QPointer<DataSet> ds_;
-    std::vector<std::vector<Value>> rows_;
-    QString filter_;
-    QStringList order_;
-    bool stale_ = true;
-    bool reading_ = false;
+  QPointer<DataSet> ds_;
+  int count_ = 0;
+  quint64 layout_ = 0;
 };
 
 // The rows of a list dataset as a lookup offers them: the key of each row and the texts of
@@ -62,7 +54,7 @@ public:
     const QString& keyField() const { return keyField_; }
     const QStringList& shownFields() const { return shown_; }
     int count() const { return rows_.count(); }
-    const Value& key(int row) const;
+    Value key(int row) const;
     QString shown(int row, int shownIndex = 0) const;
     // Row whose key equals `key`, -1 when none.
     int find(const Value& key) const;

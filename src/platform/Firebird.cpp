@@ -287,6 +287,31 @@ void Transaction::execute(const QString& sql, const std::vector<Value>& params) 
     stmt.execute(params);
 }
 
+// ---------------------------------------------------------------------------- Savepoint
+
+Savepoint::Savepoint(Transaction& tra, const QString& name) : tra_(tra), name_(name) {
+    tra_.execute("savepoint " + name_);
+}
+
+Savepoint::~Savepoint() {
+    if (!open_ || !tra_.isActive()) return;
+    try {
+        rollback();
+    } catch (...) {
+        // The transaction itself rolls back when it goes.
+    }
+}
+
+void Savepoint::release() {
+    open_ = false;
+    tra_.execute("release savepoint " + name_);
+}
+
+void Savepoint::rollback() {
+    open_ = false;
+    tra_.execute("rollback to savepoint " + name_);
+}
+
 // ---------------------------------------------------------------------------- Statement
 
 Statement::Statement(Transaction& tra, const QString& sql) : tra_(tra) {

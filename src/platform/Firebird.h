@@ -132,6 +132,27 @@ private:
     Firebird::ITransaction* tra_ = nullptr;
 };
 
+// A savepoint of a transaction: work done after it can be undone while the work before it
+// stays. Rolls back to the savepoint when it goes out of scope neither released nor rolled
+// back; the destructor never throws.
+class Savepoint {
+  public:
+    Savepoint(Transaction& tra, const QString& name);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+
+    // Keeps the work done since the savepoint as part of the transaction.
+    void release();
+    // Undoes the work done since the savepoint; the transaction stays active.
+    void rollback();
+
+  private:
+    Transaction& tra_;
+    QString name_;
+    bool open_ = true;
+};
+
 struct Column {
     QString name;     // alias as the query names it
     QString relation; // table it comes from, empty for expressions

@@ -753,6 +753,20 @@ TEST_F(EntryWindowTest, AReviewedChequeGetsItsVoucherFromTheReviewedLines) {
         app().modal().run(window);
     };
     ctx.modal->actions.push_back([this](QDialog& dialog) {
+        // While the clerk reviews, another connection already sees the cheque and its
+        // posting record; the voucher comes only after the review.
+        const int stored = count("select cheq_id from cheques where cheq_numero = '004521' and "
+                                 "cuba_cod = ?",
+                                 {account("01")});
+        EXPECT_GT(stored, 0);
+        EXPECT_EQ(count("select count(*) from contabilizacion where cntb_tiporef = '72' and "
+                        "cntb_idref = ?",
+                        {stored}),
+                  1);
+        EXPECT_EQ(count("select count(*) from comprobante_encabezado where enco_tiporef = 72 "
+                        "and enco_idref = ?",
+                        {stored}),
+                  0);
         auto& review = dynamic_cast<Tfcontabiliza&>(dialog);
         DataSet& lines = *review.lineas();
         EXPECT_TRUE(lines.locate("CNDE_CUENTA", {"11100501"}));
@@ -888,8 +902,8 @@ TEST_F(EntryWindowTest, AnInterruptedPostingLeavesTheStoredDocumentForPostingLat
         const QString number = text(w, "CHEQ_NUMERO");
         w->save();
         EXPECT_EQ(messages(), QStringList{"Se interrumpió la grabación."});
-        // The cheque is stored and the sequence went on; nothing of the voucher, nor of
-        // the posting record when that broke, was written.
+        // The cheque is stored and the sequence went on; the refused posting was undone
+        // whole: neither the posting record nor the voucher remains, wherever it broke.
         const int id = count("select cheq_id from cheques where cuba_cod = ? and cheq_numero = ?",
                              {account("02"), number});
         ASSERT_GT(id, 0);
@@ -902,10 +916,7 @@ TEST_F(EntryWindowTest, AnInterruptedPostingLeavesTheStoredDocumentForPostingLat
         const int record = count("select cntb_id from contabilizacion where cntb_tiporef = '72' "
                                  "and cntb_idref = ?",
                                  {id});
-        if (QString(c.table) == "contabilizacion_det")
-            EXPECT_EQ(record, 0);
-        else
-            EXPECT_GT(record, 0);
+        EXPECT_EQ(record, 0);
 
         // Posted again once the fault is gone, the cheque gets its whole voucher.
         inst.exec("delete from interrupcion");

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -104,6 +105,112 @@ TEST_F(DataGridTest, TitlesSortByOneOrSeveralColumns) {
     EXPECT_EQ(movs->indexFieldNames(), QStringList{"MONTO"});
     EXPECT_EQ(column(1), (QStringList{"1.00", "2.00", "5.00", "7.00"}));
     EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "Nombre");
+}
+
+// 2,500 movements over three accounts, their names unique and in another order than their
+// identifiers.
+class LongGridTest : public DataGridTest {
+  protected:
+    void SetUp() override {
+        DataGridTest::SetUp();
+        runScript(db, R"(
+            set term ^ ;
+            execute block as declare i integer = 1; begin
+              while (i <= 2500) do begin
+                insert into movs (id, cuba_cod, nombre, monto, activo)
+                values (:i, mod(:i, 3) + 1, 'N' || lpad(mod(:i * 7, 2500), 4, '0'), :i, 'S');
+                i = i + 1;
+              end
+            end^
+            set term ; ^
+        )",
+                  "long");
+        build();
+        movs->beforeFetch = [this] { ++packets; };
+        movs->open();
+        grid.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+    // The identifiers of the rows the grid shows, in its order.
+    std::vector<int> shownIds() const {
+        std::vector<int> ids;
+        const int id = movs->fieldIndex("ID");
+        for (int r = 0; r < grid.dataModel()->rowCount(); ++r)
+            ids.push_back(static_cast<int>(grid.dataModel()->rows().value(r, id).toInt()));
+        return ids;
+    }
+    std::vector<int> idsInOrder(const QString& order, int rows) {
+        fb::Transaction tra(db);
+        std::vector<int> ids;
+        for (const auto& row : fb::selectAll(
+                 tra, QString("select first %1 id from movs order by %2").arg(rows).arg(order)))
+            ids.push_back(static_cast<int>(row[0].toInt()));
+        return ids;
+    }
+    void clickTitle(int column, Qt::KeyboardModifiers modifiers) {
+        QHeaderView* titles = grid.horizontalHeader();
+        const QPoint at(titles->sectionViewportPosition(column) + 5, titles->height() / 2);
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, modifiers, at);
+    }
+    int packets = 0;
+};
+
+TEST_F(LongGridTest, ScrollingToTheEndFetchesOnePacketAtATime) {
+    EXPECT_EQ(grid.dataModel()->rowCount(), 1000);
+    QScrollBar* bar = grid.verticalScrollBar();
+    // Down to the bottom once: one packet more, not the rest.
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(packets, 2);
+    EXPECT_EQ(grid.dataModel()->rowCount(), 2000);
+    for (int moves = 0; moves < 10 && !movs->allFetched(); ++moves) {
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+    }
+    // The first packet came with the opening, and scrolling brought the other two.
+    EXPECT_EQ(packets, 3);
+    EXPECT_EQ(grid.dataModel()->rowCount(), 2500);
+    EXPECT_TRUE(movs->allFetched());
+    EXPECT_EQ(movs->recordCount(), 2500);
+    std::vector<int> ids = shownIds();
+    EXPECT_EQ(ids, idsInOrder("id", 2500));
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+TEST_F(LongGridTest, CtrlEndGoesToTheLastRecordOfTheList) {
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(movs->value("ID").toInt(), 2500);
+    EXPECT_EQ(grid.currentIndex().row(), 2499);
+    EXPECT_EQ(grid.dataModel()->rowCount(), 2500);
+}
+
+TEST_F(LongGridTest, TitlesOrderALongListOnTheServerOnTheSameRow) {
+    // The clerk goes down to the 1,500th movement, beyond the first packet.
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    while (grid.currentIndex().row() < 1499)
+        QTest::keyClick(&grid, Qt::Key_PageDown);
+    while (grid.currentIndex().row() > 1499)
+        QTest::keyClick(&grid, Qt::Key_Up);
+    ASSERT_EQ(movs->value("ID").toInt(), 1500);
+    packets = 0;
+    clickTitle(2, Qt::NoModifier);
+    clickTitle(0, Qt::ControlModifier);
+    EXPECT_EQ(movs->serverOrder(), (QStringList{"CUBA_COD", "NOMBRE"}));
+    EXPECT_TRUE(movs->indexFieldNames().isEmpty());
+    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), "Cuenta ▲1");
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), "Nombre ▲2");
+    // The rows come from the server in the new order, as far as the current row and no
+    // further: movement 1500 is still the current one, in grid and dataset alike.
+    const std::vector<int> ids = shownIds();
+    EXPECT_EQ(ids, idsInOrder("cuba_cod, nombre", static_cast<int>(ids.size())));
+    EXPECT_FALSE(movs->allFetched());
+    EXPECT_EQ(movs->value("ID").toInt(), 1500);
+    EXPECT_EQ(grid.currentIndex().row(), movs->recNo());
+    EXPECT_EQ(ids.at(movs->recNo()), 1500);
 }
 
 TEST_F(DataGridTest, IncrementalSearchStartsAgainAfterThePause) {

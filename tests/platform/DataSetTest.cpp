@@ -97,6 +97,14 @@ TEST_F(DataSetTest, RowsArriveInPacketsWithTheWaitHooksAroundEach) {
     EXPECT_TRUE(ds.allFetched());
     EXPECT_EQ(events, (QStringList{"before 0", "after 1000", "before 1000", "after 2000",
                                    "before 2000", "after 2500"}));
+
+    // A packet that ends the rows is known to be the last.
+    ds.setCommandText("select first 2000 n, texto from numeros order by n");
+    ds.open();
+    EXPECT_FALSE(ds.allFetched());
+    ds.fetchMore();
+    EXPECT_TRUE(ds.allFetched());
+    EXPECT_EQ(ds.recordCount(), 2000);
 }
 
 TEST_F(DataSetTest, NamedParametersFieldsAndDisplayNames) {
@@ -296,6 +304,80 @@ TEST_F(DataSetTest, OrderLocateAndUniqueIndex) {
     EXPECT_EQ(ds.state(), DataSet::State::Insert);
     ds.setValue("NOMBRE", "Ahorros 2");
     EXPECT_TRUE(ds.post());
+}
+
+TEST_F(DataSetTest, ServerOrderOpensTheQueryAgainInPlaceOfItsOwnOrder) {
+    const struct Case {
+        const char* sql;
+        const char* order;
+        std::vector<int> first; // the first rows, in the order they arrive
+    } cases[] = {
+        {"select n, texto from numeros order by n desc", "TEXTO", {1, 10, 100, 1000}},
+        {"select n, texto from numeros where texto <> 'order by n' order by n",
+         "TEXTO;N",
+         {1, 10, 100, 1000}},
+        {"select n, texto from numeros where n in (select first 3 n from numeros order by n desc)",
+         "TEXTO",
+         {2498, 2499, 2500}},
+        {"select n as numero, texto from numeros -- order by n", "NUMERO", {1, 2, 3, 4}},
+        {"select n, texto from numeros order by texto", "", {1, 10, 100, 1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        DataSet ds(nullptr, "CNumeros");
+        ds.setDatabase(db);
+        ds.setCommandText(c.sql);
+        ds.open();
+        int packets = 0;
+        ds.beforeFetch = [&packets] { ++packets; };
+        ds.setServerOrder(c.order);
+        EXPECT_EQ(packets, 1); // opened again: one packet, not every row
+        std::vector<int> first;
+        for (ds.first(); !ds.eof() && first.size() < c.first.size(); ds.next())
+            first.push_back(static_cast<int>(ds.value(0).toInt()));
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(ds.orderFieldNames().join(';'), c.order);
+        EXPECT_TRUE(ds.indexFieldNames().isEmpty());
+    }
+}
+
+TEST_F(DataSetTest, RowsKeepEveryKindOfValueExactlyAndTheirEditsWhenLeft) {
+    exec("create table tipos (id integer not null primary key, texto varchar(30), "
+         "monto decimal(15,2), grande bigint, fecha date, hora time, momento timestamp, "
+         "datos blob sub_type 0)");
+    const std::vector<std::vector<Value>> rows{
+        {1, "Cañón ñandú", Decimal::fromScaled(-123456789012, 2), int64_t(-9000000000000),
+         QDate(2026, 12, 31), QTime(23, 59, 58, 999), QDateTime(QDate(1999, 1, 2), QTime(3, 4, 5)),
+         QByteArray("\x00\x01\xff", 3)},
+        {2, "", Decimal(), int64_t(0), QDate(1858, 11, 17), QTime(0, 0),
+         QDateTime(QDate(2000, 2, 29), QTime(0, 0)), QByteArray("ab")},
+        {3, Value(), Value(), Value(), Value(), Value(), Value(), Value()},
+    };
+    for (const auto& row : rows)
+        exec("insert into tipos values (?, ?, ?, ?, ?, ?, ?, ?)", row);
+    DataSet ds(nullptr, "CTipos");
+    ds.setDatabase(db);
+    ds.setCommandText("select * from tipos order by id");
+    ds.open();
+    for (int r = 0; r < 3; ++r)
+        for (int f = 0; f < 8; ++f) {
+            SCOPED_TRACE(QString("%1:%2").arg(r).arg(f).toStdString());
+            EXPECT_EQ(ds.valueAt(r, f), rows[r][f]);
+            ds.setRecNo(r);
+            EXPECT_EQ(ds.value(f), rows[r][f]);
+        }
+    // An edit posted and left behind is what the row shows from then on.
+    ds.first();
+    ds.setValue("TEXTO", "Cambiado");
+    ASSERT_TRUE(ds.post());
+    ds.last();
+    ds.first();
+    EXPECT_EQ(ds.value("TEXTO").toString(), "Cambiado");
+    EXPECT_EQ(ds.valueAt(0, 1).toString(), "Cambiado");
+    ASSERT_TRUE(ds.applyUpdates());
+    ds.last();
+    EXPECT_EQ(ds.valueAt(0, 1).toString(), "Cambiado");
+    EXPECT_EQ(value("select texto from tipos where id = 1").toString(), "Cambiado");
 }
 
 TEST_F(DataSetTest, PostChecksRequiredFieldsAndKeepsTheRecordForCorrection) {

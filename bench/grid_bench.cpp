@@ -1,0 +1,145 @@
+// A grid over the posting records of a company of many documents (default 1,000,000: one
+// record of 11 columns each), offscreen: the first packet, the scroll bar dragged to the
+// bottom until every row has arrived (painted once, and painted after every packet), and a
+// sort by two titles that keeps the current row;
+// each against a raw cursor reading the same rows with the same ORDER BY in the same run,
+// medians of three runs. Resident memory of the process after scrolling to the end.
+//   bench_grid [documents] [folder]
+#include "BenchCompany.h"
+
+#include "platform/DataGrid.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace qv;
+
+namespace {
+
+long rssMb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toLong() / 1024;
+    return -1;
+}
+
+double msSince(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// The raw cursor: the first `rows` rows of the query (all of them when `rows` is 0).
+double rawRead(fb::Database& db, const QString& sql, int rows) {
+    QElapsedTimer t;
+    t.start();
+    fb::Transaction tra(db, fb::TransactionOptions::lookup());
+    fb::Statement stmt(tra, sql);
+    stmt.open();
+    int n = 0;
+    while ((rows == 0 || n < rows) && stmt.fetch())
+        ++n;
+    return msSince(t);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    const int documents = argc > 1 ? atoi(argv[1]) : 1000000;
+    QTemporaryDir temp;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.filePath("co");
+    const bench::BenchCompany company = bench::generateCompany(folder, documents);
+    fb::Database db;
+    db.connect(company.company);
+
+    const QString sql = "select * from contabilizacion order by cntb_id";
+    const QString sorted = "select * from contabilizacion order by 2, 3";
+    std::vector<double> first, firstOpen, firstRaw, scroll, scrollPainted, scrollRaw, sort, sortRaw;
+    long rssStart = rssMb(), rssEnd = 0;
+    int rows = 0, sortRows = 0;
+    for (int round = 0; round < 3; ++round) {
+        firstRaw.push_back(rawRead(db, sql, 1000));
+        scrollRaw.push_back(rawRead(db, sql, 0));
+
+        DataSet ds(nullptr, "CContabilizacion");
+        ds.setDatabase(db);
+        ds.setCommandText(sql);
+        DataGrid grid;
+        const QStringList titles{"CNTB_ID",     "CNTB_TIPOREF", "CNTB_IDREF",    "CNTB_PREFREF",
+                                 "CNTB_NUMREF", "CNTB_FECHA",   "CNTB_TIPOCOMP", "CNTB_PREFCNT",
+                                 "CNTB_NUMERO", "CNTB_REF",     "CNTB_CONCEPTO"};
+        for (const QString& f : titles)
+            grid.addColumn(f, f, 80);
+        grid.setReadOnly(true);
+        grid.resize(1000, 600);
+        grid.show();
+        QElapsedTimer t;
+        t.start();
+        ds.open();
+        firstOpen.push_back(msSince(t));
+        grid.setDataSet(&ds);
+        QApplication::processEvents();
+        first.push_back(msSince(t));
+
+        // The scroll bar held at the bottom: the grid asks for the next packet each time
+        // its rows are laid out again, and paints once at the end.
+        t.start();
+        QScrollBar* bar = grid.verticalScrollBar();
+        while (!ds.allFetched()) {
+            grid.doItemsLayout();
+            bar->setValue(bar->maximum());
+        }
+        QApplication::processEvents();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        scroll.push_back(msSince(t));
+        rows = ds.recordCount();
+        if (round == 0) rssEnd = rssMb();
+
+        // The clerk is on the last row and clicks two titles: the second one counts.
+        ds.last();
+        const Value current = ds.value("CNTB_ID");
+        grid.sortByColumn(1, false);
+        t.start();
+        grid.sortByColumn(2, true);
+        QApplication::processEvents();
+        sort.push_back(msSince(t));
+        sortRows = ds.recordCount();
+        sortRaw.push_back(rawRead(db, sorted, sortRows));
+        if (ds.value("CNTB_ID") != current)
+            std::printf("the current row was lost in the new order\n");
+
+        // The scroll bar dragged to the bottom again and again, the grid painted each time.
+        ds.setServerOrder("CNTB_ID");
+        t.start();
+        while (!ds.allFetched()) {
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+        }
+        scrollPainted.push_back(msSince(t));
+    }
+    const auto line = [](const char* what, double grid, double raw) {
+        std::printf("%s: grid %.1f ms; raw cursor %.1f ms; ratio %.2f (goal <= 2)\n", what, grid,
+                    raw, grid / raw);
+    };
+    std::printf("grid over %d posting records (11 columns), medians of 3 runs\n", rows);
+    line("first packet (1,000 rows), shown", bench::median(first), bench::median(firstRaw));
+    line("first packet (1,000 rows), dataset open", bench::median(firstOpen),
+         bench::median(firstRaw));
+    line("scroll to the end", bench::median(scroll), bench::median(scrollRaw));
+    line("scroll to the end, painted after every packet", bench::median(scrollPainted),
+         bench::median(scrollRaw));
+    std::printf("re-sort by two titles, current row kept (%d rows read):\n", sortRows);
+    line("  re-sort", bench::median(sort), bench::median(sortRaw));
+    std::printf("resident memory: %ld MB at start, %ld MB after scrolling to the end (goal <= "
+                "200 MB)\n",
+                rssStart, rssEnd);
+    return 0;
+}
