@@ -1175,7 +1175,7 @@ void DataSet::readAgain() {
                 key.clear();
                 break;
             }
-            key.push_back((row.original.empty() ? row.values : row.original)[index]);
+            key.push_back((originalOf(row).empty() ? valuesOf(row) : originalOf(row))[index]);
         }
     cancelUpdates();
     close();
