@@ -1070,7 +1070,7 @@ void DataSet::updatesCommitted() {
 QString DataSet::whereKey(const Row& row, std::vector<Value>& params) const {
     if (keyFields_.isEmpty()) usage("The table " + table_ + " has no key to find its rows");
     QStringList terms;
-    const std::vector<Value>& original = originalOf(row).empty() ? valuesOf(row) : originalOf(row);
+    const std::vector<Value>& original = asRead(row);
     for (const QString& key : keyFields_) {
         int column = -1;
         for (int i = 0; i < fieldCount() && column < 0; ++i)
@@ -1175,7 +1175,7 @@ void DataSet::readAgain() {
                 key.clear();
                 break;
             }
-            key.push_back((originalOf(row).empty() ? valuesOf(row) : originalOf(row))[index]);
+            key.push_back(asRead(row)[index]);
         }
     cancelUpdates();
     close();

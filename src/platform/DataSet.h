@@ -249,6 +249,10 @@ signals:
     // The values of a row, read out of its packet when they rest there.
     std::vector<Value>& valuesOf(const Row& row) const;
     std::vector<Value>& originalOf(const Row& row) const { return valuesOwn(row).original; }
+    // The values of a row as they were read, before any change cached in it.
+    const std::vector<Value>& asRead(const Row& row) const {
+        return originalOf(row).empty() ? valuesOf(row) : originalOf(row);
+    }
     Values& valuesOwn(const Row& row) const;
     // One value of a row, without reading the row out of its packet.
     Value cell(const Row& row, int index) const;
