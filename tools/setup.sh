@@ -9,7 +9,9 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake pkg-config googletest libgtest-dev
           qt6-base-dev qt6-translations-l10n libgl-dev
           firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-          fonts-liberation xvfb xauth)
+          fonts-liberation xvfb xauth
+          libxlsxwriter-dev python3-xlrd python3-openpyxl unrtf poppler-utils
+          libreoffice-calc-nogui)
 if [[ "${1:-}" == "--server" ]]; then packages+=(firebird3.0-server); shift; fi
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done

@@ -33,6 +33,7 @@ Tfbancos::Tfbancos(AppContext& app, const ChildContext& context)
     grid_->addColumn("BANC_NIT", QStringLiteral("NIT"), 100);
     grid_->setDataSet(bancos_);
     grid_->setSearchTimeout(searchDuration());
+    grid_->setOutput(QStringLiteral("Comprobante contable"), QStringLiteral("Bancos"));
     grid_->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
     navigator_->setDataSet(bancos_);
 

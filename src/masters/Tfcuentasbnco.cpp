@@ -97,6 +97,8 @@ Tfcuentasbnco::Tfcuentasbnco(AppContext& app, const ChildContext& context)
     grid_->addColumn("SALDO_ULTIMO", QStringLiteral("Saldo final"), fit(QStringLiteral("9,999,999,999.00"))).money().sum();
     grid_->setReadOnly(true);
     grid_->setSearchTimeout(searchDuration());
+    grid_->setOutput(QStringLiteral("Cuentas"), QStringLiteral("ResCuentas"));
+    grid_->output().onePacket = true;
     grid_->setDataSet(cuentas_);
     // A click on a title asks the server for the list in that column's order, so that the
     // one packet holds the first rows of that order.

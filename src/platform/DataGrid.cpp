@@ -1,7 +1,5 @@
 #include "platform/DataGrid.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -326,8 +324,7 @@ DataGrid::DataGrid(QWidget* parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
     footer_->hide();
 
-    menu_->addAction(QStringLiteral("&Copiar"), this, &DataGrid::copySelection);
-    menu_->addAction(QStringLiteral("Se&lecccionar todo"), this, &QTableView::selectAll);
+    GridOutput::addEntries(this, menu_);
 }
 
 DataGrid::~DataGrid() = default;
@@ -527,25 +524,7 @@ void DataGrid::enterMoves() {
 
 void DataGrid::contextMenuEvent(QContextMenuEvent* event) { menu_->exec(event->globalPos()); }
 
-void DataGrid::copySelection() {
-    if (!model_) return;
-    QModelIndexList rows = selectionModel()->selectedRows();
-    if (rows.isEmpty() && currentIndex().isValid()) rows << currentIndex();
-    std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-    QStringList lines;
-    for (const QModelIndex& at : rows) {
-        QStringList cells;
-        for (int c = 0; c < model_->columnCount(); ++c) {
-            if (isColumnHidden(c)) continue;
-            const GridColumn& col = columns_[c];
-            cells << (col.check ? model_->rows().value(at.row(), dataSet()->fieldIndex(col.field)).toString()
-                                : model_->text(at.row(), c));
-        }
-        lines << cells.join('\t');
-    }
-    QApplication::clipboard()->setText(lines.join('\n'));
-}
+void DataGrid::copySelection() { GridOutput::copy(*this); }
 
 // ------------------------------------------------------------------------------ navigator
 

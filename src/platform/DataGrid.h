@@ -3,6 +3,7 @@
 #include "platform/DataSet.h"
 #include "platform/DataSetRows.h"
 #include "platform/DataWidgets.h"
+#include "platform/GridOutput.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -133,8 +134,8 @@ private:
 
 // A grid over a dataset: editable and read-only columns, lookup, check-box and pick-list
 // columns, footer sums, sorting by clicking titles (Ctrl+click adds a column to the order),
-// incremental search by typing, a row-painting rule and the context menu "&Copiar" /
-// "Se&lecccionar todo" (contextMenu() takes further entries).
+// incremental search by typing, a row-painting rule and the context menu of GridOutput
+// (contextMenu() takes further entries).
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -182,6 +183,15 @@ public:
 
     QMenu* contextMenu() const { return menu_; }
     void copySelection();
+    // The print title, file name and type list of the menu's output entries.
+    GridOutputSettings& output() { return output_; }
+    const GridOutputSettings& output() const { return output_; }
+    void setOutput(const QString& title, const QString& fileName,
+                   GridOutputSettings::Types types = GridOutputSettings::Types::Spanish) {
+        output_.title = title;
+        output_.fileName = fileName;
+        output_.types = types;
+    }
 
     QWidget* footer() const { return footer_; }
 
@@ -204,6 +214,7 @@ private:
     RefusalHandler refuse_;
     QWidget* footer_;
     QMenu* menu_;
+    GridOutputSettings output_;
     QStringList order_;
     Qt::KeyboardModifiers titleModifiers_;
     int searchTimeout_ = 0;

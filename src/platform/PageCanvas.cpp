@@ -41,15 +41,18 @@ std::pair<Decimal, Decimal> inches(const QPageSize& size) {
 } // namespace
 
 QString DrawOp::describe() const {
+    const QString colourText = colour.isValid() ? " " + colour.name() : QString();
     switch (kind) {
     case Kind::Text:
         return QStringLiteral("text %1 %2 %3 %4 %5")
-            .arg(align == Align::Left ? "left" : "right", point(x, y), quotedText(font))
-            .arg(size)
-            .arg(quotedText(text));
+                   .arg(align == Align::Left ? "left" : "right", point(x, y), quotedText(font))
+                   .arg(size)
+                   .arg(quotedText(text)) +
+               (bold ? " bold" : "") + colourText;
     case Kind::Line:
         return QStringLiteral("line %1 %2 pen %3").arg(point(x, y), point(x2, y2)).arg(pen);
     case Kind::Rect:
+        if (colour.isValid()) return QStringLiteral("fill %1 %2").arg(point(x, y), point(x2, y2)) + colourText;
         return QStringLiteral("rect %1 %2 pen %3").arg(point(x, y), point(x2, y2)).arg(pen);
     case Kind::Bitmap:
         return QStringLiteral("bitmap %1 %2x%3 %4")
@@ -64,7 +67,7 @@ QString DrawOp::describe() const {
 bool DrawOp::operator==(const DrawOp& o) const {
     return kind == o.kind && x == o.x && y == o.y && x2 == o.x2 && y2 == o.y2 && text == o.text &&
            font == o.font && size == o.size && align == o.align && pen == o.pen &&
-           image == o.image;
+           image == o.image && bold == o.bold && colour == o.colour;
 }
 
 QStringList PageDocument::describe() const {
@@ -133,6 +136,8 @@ void PageCanvas::text(Decimal x, Decimal y, const QString& text, Align align) {
     op.font = font_;
     op.size = size_;
     op.align = align;
+    op.bold = bold_;
+    op.colour = colour_;
     add(std::move(op));
 }
 
@@ -150,6 +155,11 @@ void PageCanvas::line(Decimal x1, Decimal y1, Decimal x2, Decimal y2) {
 void PageCanvas::rect(Decimal x1, Decimal y1, Decimal x2, Decimal y2) {
     line(x1, y1, x2, y2);
     doc_.pages.back().back().kind = DrawOp::Kind::Rect;
+}
+
+void PageCanvas::fill(Decimal x1, Decimal y1, Decimal x2, Decimal y2, const QColor& colour) {
+    rect(x1, y1, x2, y2);
+    doc_.pages.back().back().colour = colour;
 }
 
 void PageCanvas::bitmap(Decimal x, Decimal y, const QImage& image, const QString& source) {

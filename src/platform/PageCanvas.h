@@ -2,6 +2,7 @@
 
 #include "platform/Decimal.h"
 
+#include <QColor>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QList>
@@ -32,12 +33,15 @@ struct DrawOp {
     Align align = Align::Left;
     int pen = 1;      // line and rectangle: pen width in pixels of 1/96 inch
     QImage image;     // bitmap
+    bool bold = false; // text
+    QColor colour;    // text: its colour, black when invalid; rectangle: filled with it, no border
 
     // One line for golden lists, e.g.
     //   text left 1.0000,2.0000 "Arial" 10 "PAGUESE A"
     //   line 0.5700,1.1000 4.2750,1.1000 pen 2
     //   rect 0.5700,1.1000 4.2750,2.2000 pen 2
     //   bitmap 1.0000,1.0000 64x32 "anulado.bmp"
+    // A bold text ends in " bold", a coloured text or filled rectangle in " #rrggbb".
     QString describe() const;
     bool operator==(const DrawOp& other) const;
 };
@@ -91,10 +95,15 @@ public:
     QString fontName() const { return font_; }
     int fontSize() const { return size_; }
     void setPenWidth(int width) { pen_ = width; }
+    void setBold(bool bold) { bold_ = bold; }
+    // The colour of the texts drawn from now on; an invalid colour is black.
+    void setTextColour(const QColor& colour) { colour_ = colour; }
 
     void text(Decimal x, Decimal y, const QString& text, Align align = Align::Left);
     void line(Decimal x1, Decimal y1, Decimal x2, Decimal y2);
     void rect(Decimal x1, Decimal y1, Decimal x2, Decimal y2);
+    // A rectangle filled with `colour`, without border.
+    void fill(Decimal x1, Decimal y1, Decimal x2, Decimal y2, const QColor& colour);
     // A bitmap at natural size, top-left corner at (x, y); `source` names it in the record.
     // A null image draws nothing.
     void bitmap(Decimal x, Decimal y, const QImage& image, const QString& source);
@@ -109,6 +118,8 @@ private:
     QString font_ = QStringLiteral("Arial");
     int size_ = 10;
     int pen_ = 1;
+    bool bold_ = false;
+    QColor colour_;
 };
 
 } // namespace qv

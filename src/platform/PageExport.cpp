@@ -1,5 +1,7 @@
 #include "platform/PageExport.h"
 
+#include "platform/TableWriters.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFontMetricsF>
@@ -36,6 +38,7 @@ qreal real(Decimal d) { return static_cast<qreal>(d.units()) / Decimal::kOne; }
 QFont fontOf(const DrawOp& op) {
     QFont font(op.font);
     font.setPointSize(op.size > 0 ? op.size : kDefaultSize);
+    font.setBold(op.bold);
     return font;
 }
 
@@ -95,7 +98,7 @@ void paintPage(QPainter& painter, const QList<DrawOp>& page, qreal dpiX, qreal d
         const QPointF to(real(op.x2) * dpiX, real(op.y2) * dpiY);
         switch (op.kind) {
         case DrawOp::Kind::Text: {
-            painter.setPen(Qt::black);
+            painter.setPen(op.colour.isValid() ? op.colour : QColor(Qt::black));
             painter.setFont(fontOf(op));
             QPointF origin = at;
             if (op.align == DrawOp::Align::Right)
@@ -105,6 +108,10 @@ void paintPage(QPainter& painter, const QList<DrawOp>& page, qreal dpiX, qreal d
         }
         case DrawOp::Kind::Line:
         case DrawOp::Kind::Rect: {
+            if (op.colour.isValid()) {
+                painter.fillRect(QRectF(at, to).normalized(), op.colour);
+                break;
+            }
             QPen pen(Qt::black, op.pen * dpiX / kPenDpi, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
             painter.setPen(pen);
             if (op.kind == DrawOp::Kind::Line) painter.drawLine(at, to);
@@ -197,7 +204,9 @@ void writeHtml(const PageDocument& doc, const QString& path) {
                 out += QStringLiteral("<text x=\"%1\" y=\"%2\" font-family=\"%3\" font-size=\"%4\"%5>%6</text>\n")
                            .arg(num(op.x), num(op.y), op.font.toHtmlEscaped(),
                                 num(Decimal::fromInt(op.size > 0 ? op.size : kDefaultSize) / Decimal::fromInt(72)),
-                                op.align == DrawOp::Align::Right ? " text-anchor=\"end\"" : "",
+                                (op.align == DrawOp::Align::Right ? QStringLiteral(" text-anchor=\"end\"") : QString()) +
+                                    (op.bold ? QStringLiteral(" font-weight=\"bold\"") : QString()) +
+                                    (op.colour.isValid() ? " fill=\"" + op.colour.name() + '"' : QString()),
                                 op.text.toHtmlEscaped());
                 break;
             case DrawOp::Kind::Line:
@@ -206,11 +215,14 @@ void writeHtml(const PageDocument& doc, const QString& path) {
                                 num(Decimal::fromInt(op.pen) / Decimal::fromInt(96)));
                 break;
             case DrawOp::Kind::Rect:
-                out += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"none\" stroke=\"black\" stroke-width=\"%5\"/>\n")
+                out += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" %5/>\n")
                            .arg(num(std::min(op.x, op.x2)), num(std::min(op.y, op.y2)),
                                 num(std::max(op.x, op.x2) - std::min(op.x, op.x2)),
                                 num(std::max(op.y, op.y2) - std::min(op.y, op.y2)),
-                                num(Decimal::fromInt(op.pen) / Decimal::fromInt(96)));
+                                op.colour.isValid()
+                                    ? "fill=\"" + op.colour.name() + '"'
+                                    : "fill=\"none\" stroke=\"black\" stroke-width=\"" +
+                                          num(Decimal::fromInt(op.pen) / Decimal::fromInt(96)) + '"');
                 break;
             case DrawOp::Kind::Bitmap:
                 out += QStringLiteral("<image x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" href=\"data:image/png;base64,%5\"/>\n")
@@ -229,16 +241,6 @@ void writeHtml(const PageDocument& doc, const QString& path) {
 
 namespace {
 
-QString rtfEscaped(const QString& text) {
-    QString out;
-    for (const QChar c : text) {
-        if (c == '\\' || c == '{' || c == '}') out += '\\' + QString(c);
-        else if (c.unicode() < 128) out += c;
-        else out += QStringLiteral("\\u%1?").arg(static_cast<qint16>(c.unicode()));
-    }
-    return out;
-}
-
 int twips(Decimal inches) {
     return static_cast<int>((inches * Decimal::fromInt(1440)).roundedHalfEven(0).wholePart());
 }
@@ -252,7 +254,7 @@ void writeRtf(const PageDocument& doc, const QString& path) {
             if (op.kind == DrawOp::Kind::Text && !fonts.contains(op.font)) fonts << op.font;
     QString out = "{\\rtf1\\ansi\\deff0{\\fonttbl";
     for (qsizetype i = 0; i < fonts.size(); ++i)
-        out += QStringLiteral("{\\f%1 %2;}").arg(i).arg(rtfEscaped(fonts[i]));
+        out += QStringLiteral("{\\f%1 %2;}").arg(i).arg(rtfText(fonts[i]));
     out += "}\n";
     out += QStringLiteral("\\paperw%1\\paperh%2\\margl0\\margr0\\margt0\\margb0\n")
                .arg(twips(doc.width))
@@ -273,7 +275,7 @@ void writeRtf(const PageDocument& doc, const QString& path) {
                            .arg(op.align == DrawOp::Align::Right ? "\\qr" : "\\ql")
                            .arg(fonts.indexOf(op.font))
                            .arg((op.size > 0 ? op.size : kDefaultSize) * 2)
-                           .arg(rtfEscaped(op.text));
+                           .arg(rtfText(op.text));
                 break;
             }
             case DrawOp::Kind::Line:
@@ -324,6 +326,7 @@ void writeSnapshot(const PageDocument& doc, const QString& path) {
                 o["fuente"] = op.font;
                 o["tam"] = op.size;
                 o["alin"] = op.align == DrawOp::Align::Right ? "der" : "izq";
+                if (op.bold) o["negrita"] = true;
                 break;
             case DrawOp::Kind::Line:
             case DrawOp::Kind::Rect:
@@ -340,6 +343,7 @@ void writeSnapshot(const PageDocument& doc, const QString& path) {
             }
             o["x"] = num(op.x);
             o["y"] = num(op.y);
+            if (op.colour.isValid()) o["color"] = op.colour.name();
             ops.append(o);
         }
         pages.append(ops);
@@ -385,7 +389,9 @@ PageDocument readSnapshot(const QString& path) {
             DrawOp op;
             op.x = decimal(o["x"]);
             op.y = decimal(o["y"]);
+            if (o.contains("color")) op.colour = QColor(o["color"].toString());
             if (kind == "texto") {
+                op.bold = o["negrita"].toBool();
                 op.kind = DrawOp::Kind::Text;
                 op.text = o["texto"].toString();
                 op.font = o["fuente"].toString();

@@ -295,6 +295,9 @@ void FormatEditor::choosePicture() {
 Tfdefformato::Tfdefformato(AppContext& app, const ChildContext& context)
     : FormatEditor(app, context, 516, 0, QString()) {
     setObjectName("Tfdefformato");
+    for (DataGrid* grid : {itemGrid(), elementGrid()})
+        grid->setOutput(QStringLiteral("Comprobante contable"), QStringLiteral("formatos"),
+                        GridOutputSettings::Types::English);
     kindName_->hide();
     formats_->append();
     formats_->setValue("FORM_PAGINAS", "S");
@@ -357,6 +360,9 @@ void Tfdefformato::cancelar() {
 Tfmodformato::Tfmodformato(AppContext& app, const ChildContext& context, int tido, const QString& prefijo)
     : FormatEditor(app, context, 569, tido, prefijo) {
     setObjectName("Tfmodformato");
+    for (DataGrid* grid : {itemGrid(), elementGrid()})
+        grid->setOutput(QStringLiteral("Modificar Formato"), QStringLiteral("Modformato"),
+                        GridOutputSettings::Types::English);
     kind_->hide();
     prefix_->setEnabled(false);
     if (formats_->isEmpty()) {

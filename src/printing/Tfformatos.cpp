@@ -56,6 +56,8 @@ Tfformatos::Tfformatos(AppContext& app, const ChildContext& context)
     grid_->addColumn("TIDO_NOMLARGO", "Tipo documento", 200);
     grid_->addColumn("PREF_PRE", "Prefijo", 80);
     grid_->setReadOnly(true);
+    grid_->setOutput(QStringLiteral("Formatos"), QStringLiteral("Formatos"),
+                     GridOutputSettings::Types::English);
     grid_->setSearchTimeout(context.searchDuration);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { modificar(); });
 

@@ -3,6 +3,7 @@
 #include "data/Tfdmbnc.h"
 #include "data/Tfdmcnt.h"
 #include "data/Tfdmter.h"
+#include "platform/GridOutput.h"
 
 namespace qv {
 
@@ -11,8 +12,12 @@ AppContext::AppContext(std::unique_ptr<MessageService> messages, std::unique_ptr
       dm_(std::make_unique<Tfdm>(*messages_, *modal_)),
       dmter_(std::make_unique<Tfdmter>(*dm_)),
       dmbnc_(std::make_unique<Tfdmbnc>(*dm_)),
-      dmcnt_(std::make_unique<Tfdmcnt>(*dm_)) {}
+      dmcnt_(std::make_unique<Tfdmcnt>(*dm_)) {
+    // The grids' output entries show their windows and messages through this run's.
+    GridOutput::setServices({[this](QDialog& dialog) { return modal_->run(dialog); },
+                             [this](const QString& text) { messages_->error(text); }});
+}
 
-AppContext::~AppContext() = default;
+AppContext::~AppContext() { GridOutput::setServices({}); }
 
 } // namespace qv
