@@ -379,7 +379,8 @@ void DataGrid::followDataSet() {
     const int row = ds->recNo();
     following_ = true;
     const int column = std::max(currentIndex().column(), 0);
-    if (row >= 0 && row < model_->rowCount()) {
+    // A grid already on the dataset's row keeps the rows the clerk selected.
+    if (row >= 0 && row < model_->rowCount() && currentIndex().row() != row) {
         const QModelIndex at = model_->index(row, column);
         selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect |
                                                   QItemSelectionModel::Rows);

@@ -385,6 +385,7 @@ private:
                                 columns[c].type != TableColumn::Type::Text &&
                                 columns[c].type != TableColumn::Type::Date;
             for (qsizetype l = 0; l < cells[c].size(); ++l) {
+                if (cells[c][l].isEmpty()) continue;
                 const Decimal baseline = y_ + pad_ + lineHeight_ * Decimal::fromInt(l) + ascent_;
                 if (number)
                     canvas_.text(lefts_[c] + widths_[c] - pad_, baseline, cells[c][l], PageCanvas::Align::Right);

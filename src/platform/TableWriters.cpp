@@ -56,10 +56,10 @@ QString plainCell(const Value& value, TableColumn::Type type) {
 }
 
 bool writeText(TableSource& source, QIODevice& out, const TableProgress& progress,
-               bool captions) {
+               bool framed) {
     Sink sink(out);
     const QList<TableColumn>& columns = source.columns();
-    const bool done = walkRows(source, captions, true, progress,
+    const bool done = walkRows(source, framed, framed, progress,
                                [&](TableRow, const std::vector<Value>& row) {
                                    QStringList cells;
                                    for (qsizetype c = 0; c < columns.size(); ++c)
@@ -94,11 +94,11 @@ QString csvCell(const Value& value, TableColumn::Type type) {
 }
 
 bool writeCsv(TableSource& source, QIODevice& out, const TableProgress& progress,
-              bool captions) {
+              bool framed) {
     Sink sink(out);
     sink.put(QByteArray("\xEF\xBB\xBF"));
     const QList<TableColumn>& columns = source.columns();
-    const bool done = walkRows(source, captions, false, progress,
+    const bool done = walkRows(source, framed, false, progress,
                                [&](TableRow, const std::vector<Value>& row) {
                                    QStringList cells;
                                    for (qsizetype c = 0; c < columns.size(); ++c)
@@ -112,14 +112,14 @@ bool writeCsv(TableSource& source, QIODevice& out, const TableProgress& progress
 // ---- HTML
 
 bool writeHtml(TableSource& source, QIODevice& out, const TableProgress& progress,
-               bool captions) {
+               bool framed) {
     Sink sink(out);
     sink.put("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
              source.title().toHtmlEscaped() +
              "</title></head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n");
     const QList<TableColumn>& columns = source.columns();
     const bool done =
-        walkRows(source, captions, true, progress, [&](TableRow kind, const std::vector<Value>& row) {
+        walkRows(source, framed, framed, progress, [&](TableRow kind, const std::vector<Value>& row) {
             QString line = "<tr>";
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 const QString text = shownText(row[c], columns[c].type).toHtmlEscaped();
@@ -141,7 +141,7 @@ constexpr int kRtfMoneyWidth = 1700; // twips
 constexpr int kRtfTextWidth = 2200;
 
 bool writeRtf(TableSource& source, QIODevice& out, const TableProgress& progress,
-              bool captions) {
+              bool framed) {
     Sink sink(out);
     const QList<TableColumn>& columns = source.columns();
     QString rowStart = "\\trowd\\trgaph60\\trleft0";
@@ -156,7 +156,7 @@ bool writeRtf(TableSource& source, QIODevice& out, const TableProgress& progress
                         "{\\info{\\title ") +
              rtfText(source.title()).toLatin1() + "}}\n\\f0\\fs18\n");
     const bool done =
-        walkRows(source, captions, true, progress, [&](TableRow kind, const std::vector<Value>& row) {
+        walkRows(source, framed, framed, progress, [&](TableRow kind, const std::vector<Value>& row) {
             QString line = rowStart + '\n';
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 const bool right = isNumber(columns[c].type) && kind != TableRow::Caption &&
@@ -336,12 +336,12 @@ bool walkSheets(TableSource& source, int capacity, const TableProgress& progress
 }
 
 bool writeTable(TableFormat format, TableSource& source, QIODevice& out,
-                const TableProgress& progress, bool captions) {
+                const TableProgress& progress, bool framed) {
     switch (format) {
-    case TableFormat::Text: return writeText(source, out, progress, captions);
-    case TableFormat::Csv: return writeCsv(source, out, progress, captions);
-    case TableFormat::Html: return writeHtml(source, out, progress, captions);
-    case TableFormat::Rtf: return writeRtf(source, out, progress, captions);
+    case TableFormat::Text: return writeText(source, out, progress, framed);
+    case TableFormat::Csv: return writeCsv(source, out, progress, framed);
+    case TableFormat::Html: return writeHtml(source, out, progress, framed);
+    case TableFormat::Rtf: return writeRtf(source, out, progress, framed);
     case TableFormat::Xls: return writeXls(source, out, progress);
     case TableFormat::Xlsx: return writeXlsx(source, out, progress);
     }

@@ -24,9 +24,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes the table to `out` as the format lays it out, the captions first (unless
-// `captions` is false), then the rows, then the footer (never in CSV, where it would read
-// as data). Returns false when `progress` stopped it; throws TableWriteError when `out`
+// Writes the table to `out` as the format lays it out: the captions first, then the rows,
+// then the footer (never in CSV, where it would read as data); without `framed`, the rows
+// alone (spreadsheets are always framed). Returns false when `progress` stopped it; throws TableWriteError when `out`
 // refuses the bytes.
 //   Text: shown texts separated by tabs, lines ended by CR LF; a tab or line break inside
 //         a value becomes a space.
@@ -39,7 +39,7 @@ public:
 // In the spreadsheets, money and integers are number cells in the money format, dates
 // date cells, texts string cells.
 bool writeTable(TableFormat format, TableSource& source, QIODevice& out,
-                const TableProgress& progress = {}, bool captions = true);
+                const TableProgress& progress = {}, bool framed = true);
 
 // The BIFF8 workbook alone (XlsWriter.cpp).
 bool writeXls(TableSource& source, QIODevice& out, const TableProgress& progress);

@@ -1,6 +1,7 @@
 #include "WidgetTestData.h"
 
 #include "platform/DataGrid.h"
+#include "support/QtPrinters.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -354,9 +355,14 @@ TEST_F(DataGridTest, GridAndDataSetShareTheCurrentRow) {
 TEST_F(DataGridTest, ContextMenuCopiesTheSelectedRows) {
     insertMovs({{1, 1, "Banco", money("1234.5"), "S"}, {2, 3, "Caja", money("2"), "N"}});
     build();
+    // The entries act on the grid that has the focus.
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
     QStringList captions;
     for (QAction* a : grid.contextMenu()->actions()) captions << a->text();
-    EXPECT_EQ(captions, (QStringList{"&Copiar", "Se&lecccionar todo"}));
+    EXPECT_EQ(captions, (QStringList{"&Copiar", "Se&lecccionar todo", "", "&Imprimir", "&Guardar selección"}));
     grid.contextMenu()->actions().at(1)->trigger();
     grid.contextMenu()->actions().at(0)->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "Banco\t1,234.50\t1\tS\nCaja\t2.00\t3\tN");
