@@ -1,0 +1,128 @@
+#include "masters/Tfbancos.h"
+#include "masters/Tfcuentasbnco.h"
+#include "platform/DataGrid.h"
+#include "platform/GridOutput.h"
+#include "printing/FormatEditor.h"
+#include "printing/Tfformatos.h"
+#include "support/MdiHost.h"
+#include "support/QtPrinters.h"
+#include "support/SaveDialogKeys.h"
+#include "support/TestInstallation.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace qv;
+using namespace qv::test;
+
+namespace {
+
+using Types = GridOutputSettings::Types;
+
+class GridOutputWindowsTest : public ::testing::Test {
+protected:
+    // What the grid's save and print entries show, the grid clicked first as the clerk does.
+    struct Offered {
+        QStringList entries;
+        QStringList types;
+        QString name;
+        QString printTitle;
+    };
+    Offered offered(DataGrid* grid) {
+        Offered out;
+        for (QAction* a : grid->contextMenu()->actions()) out.entries << (a->isSeparator() ? "-" : a->text());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        ctx.modal->actions.push_back([&out](QDialog& d) {
+            auto* files = qobject_cast<QFileDialog*>(&d);
+            EXPECT_NE(files, nullptr);
+            if (!files) return int(QDialog::Rejected);
+            out.types = files->nameFilters();
+            out.name = files->findChild<QLineEdit*>("fileNameEdit")->text();
+            return int(QDialog::Rejected);
+        });
+        pickFromGridMenu(grid, Qt::Key_G);
+        ctx.modal->actions.push_back([&out](QDialog& d) {
+            out.printTitle = d.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        pickFromGridMenu(grid, Qt::Key_I);
+        return out;
+    }
+
+    TestInstallation inst;
+    TestInstallation::Context ctx = inst.context("ADMIN");
+    MdiHost host;
+};
+
+TEST_F(GridOutputWindowsTest, EveryListWindowNamesItsPrintAndFile) {
+    const QStringList entries{"&Copiar", "Se&lecccionar todo", "-", "&Imprimir", "&Guardar selección"};
+    const struct {
+        const char* window;
+        std::function<std::vector<DataGrid*>()> open;
+        const char* title;
+        const char* name;
+        Types types;
+    } windows[] = {
+        {"Tfcuentasbnco", [&] { return std::vector{host.open<Tfcuentasbnco>(*ctx.app)->grid()}; },
+         "Cuentas", "ResCuentas", Types::Spanish},
+        {"Tfbancos", [&] { return std::vector{host.open<Tfbancos>(*ctx.app)->grid()}; },
+         "Comprobante contable", "Bancos", Types::Spanish},
+        {"Tfformatos", [&] { return std::vector{host.open<Tfformatos>(*ctx.app)->grid()}; },
+         "Formatos", "Formatos", Types::English},
+        {"Tfdefformato",
+         [&] {
+             auto* w = host.open<Tfdefformato>(*ctx.app);
+             return std::vector{w->itemGrid(), w->elementGrid()};
+         },
+         "Comprobante contable", "formatos", Types::English},
+        {"Tfmodformato",
+         [&] {
+             auto* w = new Tfmodformato(*ctx.app, host.context(), 72, "CH");
+             w->open();
+             host.windows.emplace_back(w);
+             return std::vector{w->itemGrid(), w->elementGrid()};
+         },
+         "Modificar Formato", "Modformato", Types::English},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        for (DataGrid* grid : w.open()) {
+            const Offered got = offered(grid);
+            EXPECT_EQ(got.entries, entries);
+            EXPECT_EQ(got.types, GridOutput::typeList(w.types));
+            EXPECT_EQ(got.name, w.name);
+            EXPECT_EQ(got.printTitle, w.title);
+        }
+    }
+    EXPECT_EQ(GridOutput::typeList(Types::English).first(), "Text files (*.txt)");
+    EXPECT_TRUE(ctx.answers->messages.empty()) << ctx.answers->texts().join('\n').toStdString();
+}
+
+TEST_F(GridOutputWindowsTest, TheAccountsListSavesItsRowsAndNothingFromItsSearchField) {
+    auto* w = host.open<Tfcuentasbnco>(*ctx.app);
+    QTemporaryDir dir;
+    // The focus in the search field: neither print nor save shows a window.
+    QTest::mouseClick(w->texto(), Qt::LeftButton);
+    pickFromGridMenu(w->grid(), Qt::Key_I);
+    pickFromGridMenu(w->grid(), Qt::Key_G);
+    EXPECT_TRUE(ctx.modal->shown.isEmpty());
+
+    QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    ctx.modal->actions.push_back([&](QDialog& d) { return answerSaveDialog(d, dir.filePath("cuentas"), 0); });
+    pickFromGridMenu(w->grid(), Qt::Key_G);
+    QFile file(dir.filePath("cuentas.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    EXPECT_EQ(lines.first(), "Cod\tNo. cuenta\tBanco\tTitular\tSaldo Hoy\tSaldo final");
+    // One line per account, then the sums, then the end of the last line.
+    EXPECT_EQ(lines.size(), w->cuentas().recordCount() + 3);
+    EXPECT_TRUE(lines.at(lines.size() - 2).startsWith("\t\t\t\t"));
+}
+
+} // namespace
