@@ -11,7 +11,9 @@
 #include "masters/Tfcrearcuentas.h"
 #include "masters/Tfcuentasbnco.h"
 #include "printing/Tfformatos.h"
+#include "platform/GridOutput.h"
 #include "printing/Tfimprimedocumento.h"
+#include "reports/TdtSetupForm.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
 #include "shell/Navigation.h"
@@ -30,6 +32,12 @@ void registerWindows(AppContext& app, Navigator& navigator) {
     navigator.add<Tfbancos>(Target::Banks);
     navigator.add<Tfformatos>(Target::PrintFormats);
     navigator.add<Tfinterfaces>(Target::AccountingInterfaces);
+
+    // A grid's print asks the output options first, on the preview.
+    GridOutput::setOutputChooser([&app](QWidget* parent) {
+        return TdtSetupForm::ejecuta(app.modal(), QString(), OutputOptions::Destination::Preview, {},
+                                     parent);
+    });
 
     app.reviewPosting = [&app](QWidget* parent) {
         // The caller goes on with its posting whatever happens here.

@@ -418,6 +418,10 @@ namespace GridOutput {
 
 void setServices(GridOutputServices services) { installed() = std::move(services); }
 
+void setOutputChooser(std::function<std::optional<OutputOptions>(QWidget* parent)> choose) {
+    installed().chooseOutput = std::move(choose);
+}
+
 const GridOutputServices& services() { return installed(); }
 
 void addEntries(DataGrid* grid, QMenu* menu) {
@@ -455,6 +459,13 @@ void selectAll(DataGrid& grid) {
 
 void print(DataGrid& grid) {
     if (!grid.dataModel()) return;
+    OutputOptions options;
+    options.destination = OutputOptions::Destination::Preview;
+    if (installed().chooseOutput) {
+        const std::optional<OutputOptions> chosen = installed().chooseOutput(grid.window());
+        if (!chosen) return;
+        options = *chosen;
+    }
     fetchEverything(grid);
     PageDocument doc;
     {
@@ -462,10 +473,8 @@ void print(DataGrid& grid) {
         doc = printedGrid(grid, QDate::currentDate(), progress.callback());
     }
     if (doc.pages.isEmpty()) return;
-    OutputOptions preview;
-    preview.destination = OutputOptions::Destination::Preview;
     try {
-        deliver(doc, preview, runModal);
+        deliver(doc, options, runModal);
     } catch (const std::runtime_error& e) {
         showError(QString::fromStdString(e.what()));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PageCanvas.h"
+#include "platform/PageExport.h"
 #include "platform/TableWriters.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDialog;
@@ -36,6 +38,9 @@ struct GridOutputSettings {
 struct GridOutputServices {
     std::function<int(QDialog&)> runModal;
     std::function<void(const QString&)> error;
+    // Where a grid's print goes: the output options window, starting on the preview; when
+    // none is chosen nothing is printed. Without it the print goes to the preview.
+    std::function<std::optional<OutputOptions>(QWidget* parent)> chooseOutput;
     // Milliseconds a long export or print runs before its progress shows.
     int progressDelay = 500;
 };
@@ -51,6 +56,8 @@ struct GridOutputServices {
 namespace GridOutput {
 
 void setServices(GridOutputServices services);
+// Gives the services their output options window, keeping the others.
+void setOutputChooser(std::function<std::optional<OutputOptions>(QWidget* parent)> choose);
 const GridOutputServices& services();
 
 // Puts the four entries on a grid's menu.
@@ -60,7 +67,7 @@ void addEntries(DataGrid* grid, QMenu* menu);
 void copy(DataGrid& grid);
 // "Se&lecccionar todo": every row, the packets not yet read fetched first.
 void selectAll(DataGrid& grid);
-// "&Imprimir": the grid in the preview.
+// "&Imprimir": the grid where the output options send it, the preview at first.
 void print(DataGrid& grid);
 // "&Guardar selección": asks for a file and writes the selection in the chosen type.
 void save(DataGrid& grid);

@@ -14,8 +14,10 @@ AppContext::AppContext(std::unique_ptr<MessageService> messages, std::unique_ptr
       dmbnc_(std::make_unique<Tfdmbnc>(*dm_)),
       dmcnt_(std::make_unique<Tfdmcnt>(*dm_)) {
     // The grids' output entries show their windows and messages through this run's.
-    GridOutput::setServices({[this](QDialog& dialog) { return modal_->run(dialog); },
-                             [this](const QString& text) { messages_->error(text); }});
+    GridOutputServices services;
+    services.runModal = [this](QDialog& dialog) { return modal_->run(dialog); };
+    services.error = [this](const QString& text) { messages_->error(text); };
+    GridOutput::setServices(std::move(services));
 }
 
 AppContext::~AppContext() { GridOutput::setServices({}); }

@@ -1,9 +1,11 @@
+#include "masters/MastersTestSupport.h"
 #include "masters/Tfbancos.h"
 #include "masters/Tfcuentasbnco.h"
 #include "platform/DataGrid.h"
 #include "platform/GridOutput.h"
 #include "printing/FormatEditor.h"
 #include "printing/Tfformatos.h"
+#include "reports/TdtSetupForm.h"
 #include "support/MdiHost.h"
 #include "support/QtPrinters.h"
 #include "support/SaveDialogKeys.h"
@@ -13,6 +15,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +128,47 @@ TEST_F(GridOutputWindowsTest, TheAccountsListSavesItsRowsAndNothingFromItsSearch
     // One line per account, then the sums, then the end of the last line.
     EXPECT_EQ(lines.size(), w->cuentas().recordCount() + 3);
     EXPECT_TRUE(lines.at(lines.size() - 2).startsWith("\t\t\t\t"));
+}
+
+class GridPrintToPdfTest : public MastersTest {};
+
+// The grid's print goes through the output options like every print of the module: to a
+// PDF whose text holds the rows and their sums.
+TEST_F(GridPrintToPdfTest, TheAccountsListPrintsToAPdfThroughTheOutputOptions) {
+    trigger({"&Cuentas", "&Busqueda de cuentas"});
+    auto* w = active<Tfcuentasbnco>();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("cuentas");
+    ctx.modal->actions.push_back([&pdf](QDialog& d) {
+        auto* form = dynamic_cast<TdtSetupForm*>(&d);
+        EXPECT_NE(form, nullptr);
+        if (!form) return int(QDialog::Rejected);
+        EXPECT_TRUE(form->toPreview()->isChecked());
+        QTest::mouseClick(form->toFile(), Qt::LeftButton);
+        form->formatBox()->setCurrentIndex(
+            form->formatBox()->findData(static_cast<int>(OutputOptions::Format::Pdf)));
+        QTest::keyClicks(form->fileEdit(), pdf);
+        QTest::mouseClick(form->okButton(), Qt::LeftButton);
+        return d.result();
+    });
+    pickFromGridMenu(w->grid(), Qt::Key_I);
+    EXPECT_EQ(ctx.modal->shown, QStringList{"qv::TdtSetupForm"});
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf + ".pdf", "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains("Page. 1"));
+    EXPECT_TRUE(printed.contains("Cuentas"));
+    EXPECT_TRUE(printed.contains("Impreso: " + QDate::currentDate().toString("yyyy/MM/dd")));
+    DataSetModel* model = w->grid()->dataModel();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (w->grid()->gridColumn(c).footer == GridColumn::Footer::Sum)
+            EXPECT_TRUE(printed.contains(model->footerText(c))) << model->footerText(c).toStdString();
+    for (int r = 0; r < model->rowCount(); ++r)
+        EXPECT_TRUE(printed.contains(model->text(r, 0))) << model->text(r, 0).toStdString();
+    EXPECT_TRUE(ctx.answers->messages.empty()) << ctx.answers->texts().join('\n').toStdString();
 }
 
 } // namespace

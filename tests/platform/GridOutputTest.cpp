@@ -34,14 +34,18 @@ class GridOutputTest : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
-        GridOutput::setServices({[this](QDialog& d) {
-                                     shown << QString::fromLatin1(d.metaObject()->className());
-                                     if (actions.empty()) return int(QDialog::Rejected);
-                                     auto action = std::move(actions.front());
-                                     actions.pop_front();
-                                     return action(d);
-                                 },
-                                 [this](const QString& text) { errors << text; }, 0});
+        GridOutputServices services;
+        services.runModal = [this](QDialog& d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            if (actions.empty()) return int(QDialog::Rejected);
+            auto action = std::move(actions.front());
+            actions.pop_front();
+            return action(d);
+        };
+        services.error = [this](const QString& text) { errors << text; };
+        // The progress shows at once, so that a test can press its "Cancelar".
+        services.progressDelay = 0;
+        GridOutput::setServices(std::move(services));
     }
     void TearDown() override { GridOutput::setServices({}); }
 
