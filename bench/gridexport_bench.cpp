@@ -29,7 +29,8 @@ long statusKb(const char* field) {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').front().toLong();
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').front().toLong();
     return -1;
 }
 
@@ -39,7 +40,9 @@ void resetPeak() {
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
 }
 
-double msSince(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+double msSince(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
 
 double rawRead(fb::Database& db, const QString& sql) {
     QElapsedTimer t;
@@ -48,7 +51,8 @@ double rawRead(fb::Database& db, const QString& sql) {
     fb::Statement stmt(tra, sql);
     stmt.open();
     int n = 0;
-    while (stmt.fetch()) ++n;
+    while (stmt.fetch())
+        ++n;
     if (n != kRows) std::fprintf(stderr, "raw cursor read %d rows\n", n);
     return msSince(t);
 }
@@ -65,10 +69,12 @@ int main(int argc, char** argv) {
     fb::Database db;
     db.connect(company.company);
 
-    const QString sql = QStringLiteral(
-        "select first %1 c.cheq_numero, c.cheq_fecha, b.cuba_codcta, c.prba_pref, c.cheq_benef, "
-        "c.cheq_concepto, c.cheq_monto, c.cheq_anulado from cheques c "
-        "join cuentas_banco b on b.cuba_cod = c.cuba_cod order by c.cheq_id").arg(kRows);
+    const QString sql =
+        QStringLiteral("select first %1 c.cheq_numero, c.cheq_fecha, b.cuba_codcta, c.prba_pref, "
+                       "c.cheq_benef, "
+                       "c.cheq_concepto, c.cheq_monto, c.cheq_anulado from cheques c "
+                       "join cuentas_banco b on b.cuba_cod = c.cuba_cod order by c.cheq_id")
+            .arg(kRows);
 
     DataSet ds(nullptr, "CCheques");
     ds.setDatabase(db);
@@ -95,7 +101,8 @@ int main(int argc, char** argv) {
         const char* name;
         TableFormat format;
         double goal; // of the raw cursor's rows per second
-    } formats[] = {{"CSV", TableFormat::Csv, 0.50}, {"XLS", TableFormat::Xls, 0.25},
+    } formats[] = {{"CSV", TableFormat::Csv, 0.50},
+                   {"XLS", TableFormat::Xls, 0.25},
                    {"XLSX", TableFormat::Xlsx, 0.10}};
     std::vector<double> raw;
     std::map<QString, std::vector<double>> times;
@@ -126,7 +133,8 @@ int main(int argc, char** argv) {
         std::printf("%-4s: %.0f ms, %.0f rows/s, %.0f %% of the raw cursor (goal %.0f %%), "
                     "peak memory added %.1f MB (goal < 64 MB), file %.1f MB\n",
                     f.name, ms, rate, 100 * rate / rawRate, 100 * f.goal, peaks[f.name] / 1024.0,
-                    QFileInfo(temp.filePath(QStringLiteral("cheques.") + f.name)).size() / 1048576.0);
+                    QFileInfo(temp.filePath(QStringLiteral("cheques.") + f.name)).size() /
+                        1048576.0);
     }
     return 0;
 }

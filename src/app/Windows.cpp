@@ -10,8 +10,8 @@
 #include "masters/Tfbancos.h"
 #include "masters/Tfcrearcuentas.h"
 #include "masters/Tfcuentasbnco.h"
-#include "printing/Tfformatos.h"
 #include "platform/GridOutput.h"
+#include "printing/Tfformatos.h"
 #include "printing/Tfimprimedocumento.h"
 #include "reports/TdtSetupForm.h"
 #include "shell/AppContext.h"
@@ -35,8 +35,8 @@ void registerWindows(AppContext& app, Navigator& navigator) {
 
     // A grid's print asks the output options first, on the preview.
     GridOutput::setOutputChooser([&app](QWidget* parent) {
-        return TdtSetupForm::ejecuta(app.modal(), QString(), OutputOptions::Destination::Preview, {},
-                                     parent);
+        return TdtSetupForm::ejecuta(app.modal(), QString(), OutputOptions::Destination::Preview,
+                                     {}, parent);
     });
 
     app.reviewPosting = [&app](QWidget* parent) {

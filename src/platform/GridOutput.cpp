@@ -36,10 +36,12 @@ struct SaveType {
 
 const SaveType kTypes[] = {
     {"Archivo texto (*.txt)", "Text files (*.txt)", "txt", TableFormat::Text},
-    {"Valores separados por comas (*.csv)", "Comma separated values (*.csv)", "csv", TableFormat::Csv},
+    {"Valores separados por comas (*.csv)", "Comma separated values (*.csv)", "csv",
+     TableFormat::Csv},
     {"Archivo HTML (*.htm)", "HTML file (*.htm)", "htm", TableFormat::Html},
     {"Texto con formato (*.rtf)", "Rich Text Format (*.rtf)", "rtf", TableFormat::Rtf},
-    {"Libro de Microsoft Excel (*.xls)", "Microsoft Excel Workbook (*.xls)", "xls", TableFormat::Xls},
+    {"Libro de Microsoft Excel (*.xls)", "Microsoft Excel Workbook (*.xls)", "xls",
+     TableFormat::Xls},
     {"Libro de Excel (*.xlsx)", "Excel Workbook (*.xlsx)", "xlsx", TableFormat::Xlsx},
 };
 
@@ -54,8 +56,10 @@ int runModal(QDialog& dialog) {
 }
 
 void showError(const QString& text) {
-    if (installed().error) installed().error(text);
-    else QMessageBox::critical(nullptr, QString(), text);
+    if (installed().error)
+        installed().error(text);
+    else
+        QMessageBox::critical(nullptr, QString(), text);
 }
 
 TableColumn::Type typeOf(const GridColumn& column, const DataSet* ds) {
@@ -64,11 +68,16 @@ TableColumn::Type typeOf(const GridColumn& column, const DataSet* ds) {
     if (column.check || column.lookup || f < 0) return T::Text;
     const bool money = column.format == NumberFormat::Money;
     switch (ds->fieldDef(f).kind) {
-    case Value::Kind::Integer: return money ? T::Money : T::Integer;
-    case Value::Kind::Decimal: return money ? T::Money : T::Number;
-    case Value::Kind::Date: return T::Date;
-    case Value::Kind::Timestamp: return T::Timestamp;
-    default: return T::Text;
+    case Value::Kind::Integer:
+        return money ? T::Money : T::Integer;
+    case Value::Kind::Decimal:
+        return money ? T::Money : T::Number;
+    case Value::Kind::Date:
+        return T::Date;
+    case Value::Kind::Timestamp:
+        return T::Timestamp;
+    default:
+        return T::Text;
     }
 }
 
@@ -104,10 +113,11 @@ Scope scopeOf(DataGrid& grid, bool copying) {
     const int current = grid.currentIndex().row();
     QModelIndexList rows = selection ? selection->selectedRows() : QModelIndexList();
     const QModelIndexList cells = selection ? selection->selectedIndexes() : QModelIndexList();
-    const bool currentOnly = rows.isEmpty() ? cells.size() <= 1
-                                            : rows.size() == 1 && rows.first().row() == current;
+    const bool currentOnly =
+        rows.isEmpty() ? cells.size() <= 1 : rows.size() == 1 && rows.first().row() == current;
     if (!rows.isEmpty() && !currentOnly) {
-        for (const QModelIndex& at : rows) scope.rows.push_back(at.row());
+        for (const QModelIndex& at : rows)
+            scope.rows.push_back(at.row());
         std::sort(scope.rows.begin(), scope.rows.end());
         scope.all = static_cast<int>(scope.rows.size()) == rowCount;
         return scope;
@@ -119,7 +129,8 @@ Scope scopeOf(DataGrid& grid, bool copying) {
             blockRows.insert(at.row());
             blockColumns.insert(at.column());
         }
-        for (int r = *blockRows.begin(); r <= *blockRows.rbegin(); ++r) scope.rows.push_back(r);
+        for (int r = *blockRows.begin(); r <= *blockRows.rbegin(); ++r)
+            scope.rows.push_back(r);
         std::erase_if(scope.columns, [&](int c) {
             return c < *blockColumns.begin() || c > *blockColumns.rbegin();
         });
@@ -131,14 +142,15 @@ Scope scopeOf(DataGrid& grid, bool copying) {
     }
     fetchEverything(grid);
     const int all = grid.dataModel() ? grid.dataModel()->rowCount() : 0;
-    for (int r = 0; r < all; ++r) scope.rows.push_back(r);
+    for (int r = 0; r < all; ++r)
+        scope.rows.push_back(r);
     scope.all = true;
     return scope;
 }
 
 // The grid's rows of a scope as a table.
 class GridTable : public TableSource {
-public:
+  public:
     GridTable(DataGrid& grid, Scope scope) : grid_(grid), scope_(std::move(scope)) {
         for (int c : scope_.columns) {
             const GridColumn& column = grid.gridColumn(c);
@@ -154,7 +166,8 @@ public:
         if (next_ >= scope_.rows.size()) return false;
         current_ = scope_.rows[next_++];
         row.clear();
-        for (int c : scope_.columns) row.push_back(cell(current_, c));
+        for (int c : scope_.columns)
+            row.push_back(cell(current_, c));
         return true;
     }
 
@@ -165,9 +178,15 @@ public:
         for (int c : scope_.columns) {
             const GridColumn& column = grid_.gridColumn(c);
             switch (column.footer) {
-            case GridColumn::Footer::Sum: out.emplace_back(model->sum(c)); break;
-            case GridColumn::Footer::Text: out.emplace_back(column.footerText); break;
-            case GridColumn::Footer::None: out.emplace_back(); continue;
+            case GridColumn::Footer::Sum:
+                out.emplace_back(model->sum(c));
+                break;
+            case GridColumn::Footer::Text:
+                out.emplace_back(column.footerText);
+                break;
+            case GridColumn::Footer::None:
+                out.emplace_back();
+                continue;
             }
             any = true;
         }
@@ -177,7 +196,7 @@ public:
     // The grid row of the row given last.
     int currentRow() const { return current_; }
 
-private:
+  private:
     Value cell(int r, int c) const {
         const GridColumn& column = grid_.gridColumn(c);
         const DataSet* ds = grid_.dataSet();
@@ -198,9 +217,8 @@ private:
 
 // "n de m filas" under a long export or print, with "Cancelar".
 class Progress {
-public:
-    Progress(QWidget* parent, qint64 total)
-        : total_(std::max<qint64>(total, 1)), dialog_(parent) {
+  public:
+    Progress(QWidget* parent, qint64 total) : total_(std::max<qint64>(total, 1)), dialog_(parent) {
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.setWindowTitle(QStringLiteral("Procesando"));
         dialog_.setCancelButtonText(QStringLiteral("Cancelar"));
@@ -219,7 +237,7 @@ public:
         };
     }
 
-private:
+  private:
     QString label(qint64 done) const {
         return QStringLiteral("%1 de %2 filas").arg(done).arg(total_);
     }
@@ -230,10 +248,12 @@ private:
 // Why a file could not be written, in the clerk's words.
 QString reasonOf(const QFileDevice& file) {
     switch (file.error()) {
-    case QFileDevice::ResourceError: return QStringLiteral("no queda espacio en el disco");
+    case QFileDevice::ResourceError:
+        return QStringLiteral("no queda espacio en el disco");
     case QFileDevice::PermissionsError:
         return QStringLiteral("no tiene permiso para escribir en esa carpeta");
-    default: break;
+    default:
+        break;
     }
     const QString why = file.errorString();
     if (why.contains(QStringLiteral("ermission")) || why.contains(QStringLiteral("Read-only")))
@@ -254,7 +274,9 @@ const QString kPrintFont = QStringLiteral("Arial");
 constexpr int kPrintSize = 9;
 constexpr int kTitleSize = 14;
 
-Decimal inches(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+Decimal inches(const char* text) {
+    return *Decimal::parse(QString::fromLatin1(text));
+}
 
 // The lines of a text within `width` inches, broken between words (a word wider than the
 // column between its characters) and at its own line breaks.
@@ -275,7 +297,8 @@ QStringList wrapped(const QString& text, Decimal width) {
             line = word;
             while (line.size() > 1 && !fits(line)) {
                 qsizetype n = line.size() - 1;
-                while (n > 1 && !fits(line.left(n))) --n;
+                while (n > 1 && !fits(line.left(n)))
+                    --n;
                 lines << line.left(n);
                 line = line.mid(n);
             }
@@ -286,14 +309,15 @@ QStringList wrapped(const QString& text, Decimal width) {
 }
 
 class GridPrint {
-public:
+  public:
     GridPrint(DataGrid& grid, GridTable& table) : grid_(grid), table_(table) {
         canvas_.setTitle(table.title());
         width_ = canvas_.pageWidth() - margin_ - margin_;
         const std::vector<int> shown = shownColumns(grid);
         // Screen widths scaled to the page's.
         int pixels = 0;
-        for (int c : shown) pixels += std::max(grid.columnWidth(c), 1);
+        for (int c : shown)
+            pixels += std::max(grid.columnWidth(c), 1);
         Decimal x = margin_;
         for (int c : shown) {
             const Decimal w = Decimal::fromInt(std::max(grid.columnWidth(c), 1)) * width_ /
@@ -312,7 +336,8 @@ public:
         canvas_.setBold(false);
         y_ += inches("0.35");
         std::vector<Value> captions;
-        for (const TableColumn& column : table_.columns()) captions.emplace_back(column.caption);
+        for (const TableColumn& column : table_.columns())
+            captions.emplace_back(column.caption);
         row(captions, {}, true);
         std::vector<Value> values;
         qint64 done = 0;
@@ -336,7 +361,7 @@ public:
 
     const PageDocument& document() const { return canvas_.document(); }
 
-private:
+  private:
     Decimal bottom() const { return canvas_.pageHeight() - margin_; }
 
     void centred(const QString& text, Decimal baseline) {
@@ -363,14 +388,16 @@ private:
         std::vector<QStringList> cells;
         int lines = 1;
         for (qsizetype c = 0; c < columns.size(); ++c) {
-            cells.push_back(wrapped(shownText(values[c], columns[c].type), widths_[c] - pad_ - pad_));
+            cells.push_back(
+                wrapped(shownText(values[c], columns[c].type), widths_[c] - pad_ - pad_));
             lines = std::max(lines, static_cast<int>(cells.back().size()));
         }
         const Decimal height = lineHeight_ * Decimal::fromInt(lines) + pad_ + pad_;
         if (y_ + height > bottom() && !captions) {
             startPage();
             std::vector<Value> titles;
-            for (const TableColumn& column : columns) titles.emplace_back(column.caption);
+            for (const TableColumn& column : columns)
+                titles.emplace_back(column.caption);
             row(titles, {}, true);
         }
         const Decimal right = lefts_.back() + widths_.back();
@@ -388,7 +415,8 @@ private:
                 if (cells[c][l].isEmpty()) continue;
                 const Decimal baseline = y_ + pad_ + lineHeight_ * Decimal::fromInt(l) + ascent_;
                 if (number)
-                    canvas_.text(lefts_[c] + widths_[c] - pad_, baseline, cells[c][l], PageCanvas::Align::Right);
+                    canvas_.text(lefts_[c] + widths_[c] - pad_, baseline, cells[c][l],
+                                 PageCanvas::Align::Right);
                 else
                     canvas_.text(lefts_[c] + pad_, baseline, cells[c][l]);
             }
@@ -416,13 +444,17 @@ private:
 
 namespace GridOutput {
 
-void setServices(GridOutputServices services) { installed() = std::move(services); }
+void setServices(GridOutputServices services) {
+    installed() = std::move(services);
+}
 
 void setOutputChooser(std::function<std::optional<OutputOptions>(QWidget* parent)> choose) {
     installed().chooseOutput = std::move(choose);
 }
 
-const GridOutputServices& services() { return installed(); }
+const GridOutputServices& services() {
+    return installed();
+}
 
 void addEntries(DataGrid* grid, QMenu* menu) {
     const auto onFocused = [grid](void (*action)(DataGrid&)) {
@@ -485,7 +517,8 @@ PageDocument printedGrid(DataGrid& grid, const QDate& today, const TableProgress
     all.columns = shownColumns(grid);
     fetchEverything(grid);
     const int rows = grid.dataModel() ? grid.dataModel()->rowCount() : 0;
-    for (int r = 0; r < rows; ++r) all.rows.push_back(r);
+    for (int r = 0; r < rows; ++r)
+        all.rows.push_back(r);
     all.all = true;
     GridTable table(grid, std::move(all));
     GridPrint print(grid, table);
@@ -496,7 +529,8 @@ PageDocument printedGrid(DataGrid& grid, const QDate& today, const TableProgress
 QStringList typeList(GridOutputSettings::Types types) {
     QStringList out;
     for (const SaveType& type : kTypes)
-        out << QString::fromUtf8(types == GridOutputSettings::Types::English ? type.english : type.spanish);
+        out << QString::fromUtf8(types == GridOutputSettings::Types::English ? type.english
+                                                                             : type.spanish);
     return out;
 }
 
@@ -521,7 +555,8 @@ void save(DataGrid& grid) {
     if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const qsizetype chosen = std::max<qsizetype>(types.indexOf(dialog.selectedNameFilter()), 0);
     const SaveType& type = kTypes[chosen];
-    const QString name = fileNameFor(dialog.selectedFiles().first(), QString::fromLatin1(type.extension));
+    const QString name =
+        fileNameFor(dialog.selectedFiles().first(), QString::fromLatin1(type.extension));
 
     GridTable table(grid, scopeOf(grid, false));
     QSaveFile file(name);
@@ -536,7 +571,8 @@ void save(DataGrid& grid) {
         try {
             written = writeTable(type.format, table, file, progress.callback());
         } catch (const TableWriteError& e) {
-            failure = file.error() != QFileDevice::NoError ? reasonOf(file) : QString::fromStdString(e.what());
+            failure = file.error() != QFileDevice::NoError ? reasonOf(file)
+                                                           : QString::fromStdString(e.what());
         }
     }
     if (written && file.commit()) return;

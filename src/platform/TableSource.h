@@ -25,7 +25,7 @@ struct TableColumn {
 // Rows to be written, read one after the other: a grid's rows, a report's rows. A value
 // whose kind is text is written as text in any column (a footer's label, a lookup's name).
 class TableSource {
-public:
+  public:
     virtual ~TableSource() = default;
     // The title of the printed or saved table.
     virtual QString title() const = 0;

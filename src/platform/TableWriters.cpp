@@ -22,7 +22,7 @@ const char* const kDateFormat = "yyyy/mm/dd";
 
 // Bytes gathered and handed to the device in large pieces.
 class Sink {
-public:
+  public:
     explicit Sink(QIODevice& out) : out_(out) {}
     void put(const QByteArray& bytes) {
         buffer_ += bytes;
@@ -36,7 +36,7 @@ public:
         buffer_.clear();
     }
 
-private:
+  private:
     QIODevice& out_;
     QByteArray buffer_;
 };
@@ -55,17 +55,16 @@ QString plainCell(const Value& value, TableColumn::Type type) {
     return text;
 }
 
-bool writeText(TableSource& source, QIODevice& out, const TableProgress& progress,
-               bool framed) {
+bool writeText(TableSource& source, QIODevice& out, const TableProgress& progress, bool framed) {
     Sink sink(out);
     const QList<TableColumn>& columns = source.columns();
-    const bool done = walkRows(source, framed, framed, progress,
-                               [&](TableRow, const std::vector<Value>& row) {
-                                   QStringList cells;
-                                   for (qsizetype c = 0; c < columns.size(); ++c)
-                                       cells << plainCell(row[c], columns[c].type);
-                                   sink.put(cells.join('\t') + "\r\n");
-                               });
+    const bool done =
+        walkRows(source, framed, framed, progress, [&](TableRow, const std::vector<Value>& row) {
+            QStringList cells;
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                cells << plainCell(row[c], columns[c].type);
+            sink.put(cells.join('\t') + "\r\n");
+        });
     sink.flush();
     return done;
 }
@@ -75,7 +74,8 @@ bool writeText(TableSource& source, QIODevice& out, const TableProgress& progres
 QString csvCell(const Value& value, TableColumn::Type type) {
     QString text;
     switch (value.kind()) {
-    case Value::Kind::Null: return {};
+    case Value::Kind::Null:
+        return {};
     case Value::Kind::Text:
         text = value.toString();
         // A spreadsheet would run it as a formula.
@@ -84,49 +84,51 @@ QString csvCell(const Value& value, TableColumn::Type type) {
     case Value::Kind::Decimal:
         text = type == TableColumn::Type::Money ? value.toDecimal().toString(2) : value.toString();
         break;
-    default: text = value.toString(); break;
+    default:
+        text = value.toString();
+        break;
     }
-    const bool quote = text.contains(',') || text.contains('"') || text.contains('\r') ||
-                       text.contains('\n');
+    const bool quote =
+        text.contains(',') || text.contains('"') || text.contains('\r') || text.contains('\n');
     if (!quote) return text;
     text.replace('"', QStringLiteral("\"\""));
     return '"' + text + '"';
 }
 
-bool writeCsv(TableSource& source, QIODevice& out, const TableProgress& progress,
-              bool framed) {
+bool writeCsv(TableSource& source, QIODevice& out, const TableProgress& progress, bool framed) {
     Sink sink(out);
     sink.put(QByteArray("\xEF\xBB\xBF"));
     const QList<TableColumn>& columns = source.columns();
-    const bool done = walkRows(source, framed, false, progress,
-                               [&](TableRow, const std::vector<Value>& row) {
-                                   QStringList cells;
-                                   for (qsizetype c = 0; c < columns.size(); ++c)
-                                       cells << csvCell(row[c], columns[c].type);
-                                   sink.put(cells.join(',') + "\r\n");
-                               });
+    const bool done =
+        walkRows(source, framed, false, progress, [&](TableRow, const std::vector<Value>& row) {
+            QStringList cells;
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                cells << csvCell(row[c], columns[c].type);
+            sink.put(cells.join(',') + "\r\n");
+        });
     sink.flush();
     return done;
 }
 
 // ---- HTML
 
-bool writeHtml(TableSource& source, QIODevice& out, const TableProgress& progress,
-               bool framed) {
+bool writeHtml(TableSource& source, QIODevice& out, const TableProgress& progress, bool framed) {
     Sink sink(out);
     sink.put("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" +
              source.title().toHtmlEscaped() +
              "</title></head>\n<body>\n<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">\n");
     const QList<TableColumn>& columns = source.columns();
-    const bool done =
-        walkRows(source, framed, framed, progress, [&](TableRow kind, const std::vector<Value>& row) {
+    const bool done = walkRows(
+        source, framed, framed, progress, [&](TableRow kind, const std::vector<Value>& row) {
             QString line = "<tr>";
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 const QString text = shownText(row[c], columns[c].type).toHtmlEscaped();
-                if (kind == TableRow::Caption) line += "<th>" + text + "</th>";
+                if (kind == TableRow::Caption)
+                    line += "<th>" + text + "</th>";
                 else if (isNumber(columns[c].type) && row[c].kind() != Value::Kind::Text)
                     line += "<td align=\"right\">" + text + "</td>";
-                else line += "<td>" + text + "</td>";
+                else
+                    line += "<td>" + text + "</td>";
             }
             sink.put(line + "</tr>\n");
         });
@@ -140,8 +142,7 @@ bool writeHtml(TableSource& source, QIODevice& out, const TableProgress& progres
 constexpr int kRtfMoneyWidth = 1700; // twips
 constexpr int kRtfTextWidth = 2200;
 
-bool writeRtf(TableSource& source, QIODevice& out, const TableProgress& progress,
-              bool framed) {
+bool writeRtf(TableSource& source, QIODevice& out, const TableProgress& progress, bool framed) {
     Sink sink(out);
     const QList<TableColumn>& columns = source.columns();
     QString rowStart = "\\trowd\\trgaph60\\trleft0";
@@ -155,8 +156,8 @@ bool writeRtf(TableSource& source, QIODevice& out, const TableProgress& progress
     sink.put(QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fswiss Arial;}}\n"
                         "{\\info{\\title ") +
              rtfText(source.title()).toLatin1() + "}}\n\\f0\\fs18\n");
-    const bool done =
-        walkRows(source, framed, framed, progress, [&](TableRow kind, const std::vector<Value>& row) {
+    const bool done = walkRows(
+        source, framed, framed, progress, [&](TableRow kind, const std::vector<Value>& row) {
             QString line = rowStart + '\n';
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 const bool right = isNumber(columns[c].type) && kind != TableRow::Caption &&
@@ -178,7 +179,8 @@ void copyFile(const QString& path, QIODevice& out) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw TableWriteError(file.errorString().toStdString());
     Sink sink(out);
-    while (!file.atEnd()) sink.put(file.read(kFlushAt));
+    while (!file.atEnd())
+        sink.put(file.read(kFlushAt));
     sink.flush();
 }
 
@@ -203,18 +205,21 @@ bool writeXlsx(TableSource& source, QIODevice& out, const TableProgress& progres
     const bool done = walkSheets(
         source, kXlsxRows, progress,
         [&](int n) {
-            sheet = workbook_add_worksheet(book, QStringLiteral("Hoja%1").arg(n + 1).toUtf8().constData());
+            sheet = workbook_add_worksheet(
+                book, QStringLiteral("Hoja%1").arg(n + 1).toUtf8().constData());
         },
         [&](int row, TableRow kind, const std::vector<Value>& values) {
             for (qsizetype c = 0; c < columns.size(); ++c) {
                 const Value& v = values[c];
                 const auto col = static_cast<lxw_col_t>(c);
                 switch (sheetCell(v, columns[c].type)) {
-                case SheetCell::Empty: break;
+                case SheetCell::Empty:
+                    break;
                 case SheetCell::Number:
                 case SheetCell::Money:
-                    worksheet_write_number(sheet, row, col, spreadsheetNumber(v),
-                                           sheetCell(v, columns[c].type) == SheetCell::Money ? money : nullptr);
+                    worksheet_write_number(
+                        sheet, row, col, spreadsheetNumber(v),
+                        sheetCell(v, columns[c].type) == SheetCell::Money ? money : nullptr);
                     break;
                 case SheetCell::Date: {
                     const QDate d = v.toDate();
@@ -223,9 +228,10 @@ bool writeXlsx(TableSource& source, QIODevice& out, const TableProgress& progres
                     break;
                 }
                 case SheetCell::String:
-                    worksheet_write_string(sheet, row, col,
-                                           shownText(v, columns[c].type).left(32767).toUtf8().constData(),
-                                           kind == TableRow::Caption ? caption : nullptr);
+                    worksheet_write_string(
+                        sheet, row, col,
+                        shownText(v, columns[c].type).left(32767).toUtf8().constData(),
+                        kind == TableRow::Caption ? caption : nullptr);
                     break;
                 }
             }
@@ -245,7 +251,8 @@ TableColumn TableColumn::of(const QString& caption, Type type) {
     TableColumn column;
     column.caption = caption;
     column.type = type;
-    if (type == Type::Money || type == Type::Integer) column.format = QString::fromLatin1(kMoneyFormat);
+    if (type == Type::Money || type == Type::Integer)
+        column.format = QString::fromLatin1(kMoneyFormat);
     if (type == Type::Date) column.format = QString::fromLatin1(kDateFormat);
     return column;
 }
@@ -259,12 +266,18 @@ QString rtfText(const QString& text) {
     QString out;
     const QString lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (const QChar c : lines) {
-        if (c == '\\' || c == '{' || c == '}') out += '\\' + QString(c);
-        else if (c == '\n' || c == '\r') out += QStringLiteral("\\line ");
-        else if (c == '\t') out += QStringLiteral("\\tab ");
-        else if (c.unicode() < 32) out += ' ';
-        else if (c.unicode() < 128) out += c;
-        else out += QStringLiteral("\\u%1?").arg(static_cast<qint16>(c.unicode()));
+        if (c == '\\' || c == '{' || c == '}')
+            out += '\\' + QString(c);
+        else if (c == '\n' || c == '\r')
+            out += QStringLiteral("\\line ");
+        else if (c == '\t')
+            out += QStringLiteral("\\tab ");
+        else if (c.unicode() < 32)
+            out += ' ';
+        else if (c.unicode() < 128)
+            out += c;
+        else
+            out += QStringLiteral("\\u%1?").arg(static_cast<qint16>(c.unicode()));
     }
     return out;
 }
@@ -284,14 +297,17 @@ double spreadsheetDate(const QDate& date) {
 
 SheetCell sheetCell(const Value& value, TableColumn::Type type) {
     switch (value.kind()) {
-    case Value::Kind::Null: return SheetCell::Empty;
+    case Value::Kind::Null:
+        return SheetCell::Empty;
     case Value::Kind::Integer:
     case Value::Kind::Decimal:
         return type == TableColumn::Type::Money || type == TableColumn::Type::Integer
                    ? SheetCell::Money
                    : SheetCell::Number;
-    case Value::Kind::Date: return SheetCell::Date;
-    default: return SheetCell::String;
+    case Value::Kind::Date:
+        return SheetCell::Date;
+    default:
+        return SheetCell::String;
     }
 }
 
@@ -299,7 +315,8 @@ bool walkRows(TableSource& source, bool captions, bool withFooter, const TablePr
               const std::function<void(TableRow kind, const std::vector<Value>& row)>& write) {
     if (captions) {
         std::vector<Value> titles;
-        for (const TableColumn& column : source.columns()) titles.emplace_back(column.caption);
+        for (const TableColumn& column : source.columns())
+            titles.emplace_back(column.caption);
         write(TableRow::Caption, titles);
     }
     std::vector<Value> row;
@@ -316,11 +333,13 @@ bool walkRows(TableSource& source, bool captions, bool withFooter, const TablePr
     return true;
 }
 
-bool walkSheets(TableSource& source, int capacity, const TableProgress& progress,
-                const std::function<void(int sheet)>& sheet,
-                const std::function<void(int row, TableRow kind, const std::vector<Value>& values)>& write) {
+bool walkSheets(
+    TableSource& source, int capacity, const TableProgress& progress,
+    const std::function<void(int sheet)>& sheet,
+    const std::function<void(int row, TableRow kind, const std::vector<Value>& values)>& write) {
     std::vector<Value> titles;
-    for (const TableColumn& column : source.columns()) titles.emplace_back(column.caption);
+    for (const TableColumn& column : source.columns())
+        titles.emplace_back(column.caption);
     int sheets = 0;
     int row = 0;
     const auto startSheet = [&] {
@@ -329,21 +348,28 @@ bool walkSheets(TableSource& source, int capacity, const TableProgress& progress
         row = 1;
     };
     startSheet();
-    return walkRows(source, false, true, progress, [&](TableRow kind, const std::vector<Value>& values) {
-        if (row >= capacity) startSheet();
-        write(row++, kind, values);
-    });
+    return walkRows(source, false, true, progress,
+                    [&](TableRow kind, const std::vector<Value>& values) {
+                        if (row >= capacity) startSheet();
+                        write(row++, kind, values);
+                    });
 }
 
 bool writeTable(TableFormat format, TableSource& source, QIODevice& out,
                 const TableProgress& progress, bool framed) {
     switch (format) {
-    case TableFormat::Text: return writeText(source, out, progress, framed);
-    case TableFormat::Csv: return writeCsv(source, out, progress, framed);
-    case TableFormat::Html: return writeHtml(source, out, progress, framed);
-    case TableFormat::Rtf: return writeRtf(source, out, progress, framed);
-    case TableFormat::Xls: return writeXls(source, out, progress);
-    case TableFormat::Xlsx: return writeXlsx(source, out, progress);
+    case TableFormat::Text:
+        return writeText(source, out, progress, framed);
+    case TableFormat::Csv:
+        return writeCsv(source, out, progress, framed);
+    case TableFormat::Html:
+        return writeHtml(source, out, progress, framed);
+    case TableFormat::Rtf:
+        return writeRtf(source, out, progress, framed);
+    case TableFormat::Xls:
+        return writeXls(source, out, progress);
+    case TableFormat::Xlsx:
+        return writeXlsx(source, out, progress);
     }
     return false;
 }

@@ -20,14 +20,14 @@ using TableProgress = std::function<bool(qint64 written)>;
 
 // A device that refused the bytes written to it.
 class TableWriteError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // Writes the table to `out` as the format lays it out: the captions first, then the rows,
 // then the footer (never in CSV, where it would read as data); without `framed`, the rows
-// alone (spreadsheets are always framed). Returns false when `progress` stopped it; throws TableWriteError when `out`
-// refuses the bytes.
+// alone (spreadsheets are always framed). Returns false when `progress` stopped it; throws
+// TableWriteError when `out` refuses the bytes.
 //   Text: shown texts separated by tabs, lines ended by CR LF; a tab or line break inside
 //         a value becomes a space.
 //   CSV:  RFC 4180 in UTF-8 with a byte-order mark; money plain ("-1234.50"), dates
@@ -68,9 +68,10 @@ bool walkRows(TableSource& source, bool captions, bool withFooter, const TablePr
 // The rows of a spreadsheet: sheets of `capacity` rows, each starting with the captions.
 // `sheet` is called before each sheet's first row (numbered from 0), `write` with the row
 // number inside its sheet.
-bool walkSheets(TableSource& source, int capacity, const TableProgress& progress,
-                const std::function<void(int sheet)>& sheet,
-                const std::function<void(int row, TableRow kind, const std::vector<Value>& values)>& write);
+bool walkSheets(
+    TableSource& source, int capacity, const TableProgress& progress,
+    const std::function<void(int sheet)>& sheet,
+    const std::function<void(int row, TableRow kind, const std::vector<Value>& values)>& write);
 
 // How a value is stored in a spreadsheet column of that type: texts (and timestamps) as
 // strings, whatever the column; money and integers as numbers in the money format; other

@@ -36,8 +36,11 @@ constexpr quint16 kFmtDate = 165;
 
 // Little-endian bytes.
 class Bytes {
-public:
-    Bytes& u8(quint8 v) { data.append(char(v)); return *this; }
+  public:
+    Bytes& u8(quint8 v) {
+        data.append(char(v));
+        return *this;
+    }
     Bytes& u16(quint16 v) { return u8(v & 0xFF).u8(v >> 8); }
     Bytes& u32(quint32 v) { return u16(v & 0xFFFF).u16(v >> 16); }
     Bytes& f64(double v) {
@@ -46,7 +49,8 @@ public:
         return u32(quint32(bits & 0xFFFFFFFF)).u32(quint32(bits >> 32));
     }
     Bytes& utf16(const QString& s) {
-        for (const QChar c : s) u16(c.unicode());
+        for (const QChar c : s)
+            u16(c.unicode());
         return *this;
     }
     Bytes& zeros(int n) {
@@ -102,12 +106,14 @@ QByteArray sheetBof(quint16 kind) {
     return record(0x0809, b.data);
 }
 
-QString sheetName(int n) { return QStringLiteral("Hoja%1").arg(n + 1); }
+QString sheetName(int n) {
+    return QStringLiteral("Hoja%1").arg(n + 1);
+}
 
 // The shared strings table: its first record (holding the counts) kept until the end,
 // the CONTINUE records after it written to a temporary file as they fill.
 class SharedStrings {
-public:
+  public:
     explicit SharedStrings(QTemporaryFile& rest) : rest_(rest) {}
 
     quint32 add(const QString& text) {
@@ -145,7 +151,7 @@ public:
         return rest_.size();
     }
 
-private:
+  private:
     QByteArray& current() { return inFirst_ ? first_ : continued_; }
     qsizetype room() {
         return inFirst_ ? kMaxRecord - 8 - first_.size() : kMaxRecord - continued_.size();
@@ -157,7 +163,8 @@ private:
     void flush() {
         if (inFirst_ || continued_.isEmpty()) return;
         const QByteArray bytes = record(0x003C, continued_);
-        if (rest_.write(bytes) != bytes.size()) throw TableWriteError(rest_.errorString().toStdString());
+        if (rest_.write(bytes) != bytes.size())
+            throw TableWriteError(rest_.errorString().toStdString());
         continued_.clear();
     }
 
@@ -174,7 +181,8 @@ void writeAll(QIODevice& out, const QByteArray& bytes) {
 
 void copyAll(QTemporaryFile& file, QIODevice& out) {
     file.seek(0);
-    while (!file.atEnd()) writeAll(out, file.read(1 << 16));
+    while (!file.atEnd())
+        writeAll(out, file.read(1 << 16));
 }
 
 QTemporaryFile& opened(QTemporaryFile& file) {
@@ -233,12 +241,16 @@ struct CompoundLayout {
 
     QByteArray fat() const {
         Bytes f;
-        for (quint32 i = 0; i + 1 < streamSectors; ++i) f.u32(i + 1);
-        f.u32(kEndOfChain);               // the stream's last sector
-        f.u32(kEndOfChain);               // the directory
-        for (quint32 i = 0; i < fatSectors; ++i) f.u32(kFatSect);
-        for (quint32 i = 0; i < difatSectors; ++i) f.u32(kDifSect);
-        while (f.data.size() < qsizetype(fatSectors) * kSector) f.u32(kFreeSect);
+        for (quint32 i = 0; i + 1 < streamSectors; ++i)
+            f.u32(i + 1);
+        f.u32(kEndOfChain); // the stream's last sector
+        f.u32(kEndOfChain); // the directory
+        for (quint32 i = 0; i < fatSectors; ++i)
+            f.u32(kFatSect);
+        for (quint32 i = 0; i < difatSectors; ++i)
+            f.u32(kDifSect);
+        while (f.data.size() < qsizetype(fatSectors) * kSector)
+            f.u32(kFreeSect);
         return f.data;
     }
 
@@ -246,7 +258,8 @@ struct CompoundLayout {
         Bytes d;
         quint32 fat = kHeaderDifat;
         for (quint32 s = 0; s < difatSectors; ++s) {
-            for (int i = 0; i < 127; ++i, ++fat) d.u32(fat < fatSectors ? firstFat() + fat : kFreeSect);
+            for (int i = 0; i < 127; ++i, ++fat)
+                d.u32(fat < fatSectors ? firstFat() + fat : kFreeSect);
             d.u32(s + 1 < difatSectors ? firstDifat() + s + 1 : kEndOfChain);
         }
         return d.data;
@@ -270,7 +283,8 @@ bool writeXls(TableSource& source, QIODevice& out, const TableProgress& progress
     std::vector<Sheet> sheets;
     QByteArray buffer;
     const auto flush = [&] {
-        if (cells.write(buffer) != buffer.size()) throw TableWriteError(cells.errorString().toStdString());
+        if (cells.write(buffer) != buffer.size())
+            throw TableWriteError(cells.errorString().toStdString());
         buffer.clear();
     };
     const auto endSheet = [&] {
@@ -302,10 +316,12 @@ bool writeXls(TableSource& source, QIODevice& out, const TableProgress& progress
                 Bytes cell;
                 cell.u16(quint16(row)).u16(c);
                 switch (sheetCell(v, columns[c].type)) {
-                case SheetCell::Empty: continue;
+                case SheetCell::Empty:
+                    continue;
                 case SheetCell::Number:
                 case SheetCell::Money:
-                    cell.u16(sheetCell(v, columns[c].type) == SheetCell::Money ? kXfMoney : kXfGeneral);
+                    cell.u16(sheetCell(v, columns[c].type) == SheetCell::Money ? kXfMoney
+                                                                               : kXfGeneral);
                     cell.f64(spreadsheetNumber(v));
                     buffer += record(0x0203, cell.data);
                     break;
@@ -328,20 +344,32 @@ bool writeXls(TableSource& source, QIODevice& out, const TableProgress& progress
         Bytes dims;
         dims.u32(0).u32(s.rows);
         cells.seek(s.dimensions);
-        if (cells.write(dims.data) != dims.data.size()) throw TableWriteError(cells.errorString().toStdString());
+        if (cells.write(dims.data) != dims.data.size())
+            throw TableWriteError(cells.errorString().toStdString());
     }
     const qint64 cellsSize = cells.size();
 
     // The workbook's globals: everything before the sheets.
     QByteArray head = sheetBof(0x0005);
     head += record(0x0042, Bytes().u16(1200).data);
-    head += record(0x003D, Bytes().u16(0).u16(0).u16(0x4000).u16(0x3000).u16(0x38).u16(0)
-                               .u16(0).u16(1).u16(0x258).data);
-    for (int i = 0; i < 4; ++i) head += font(false);
+    head += record(0x003D, Bytes()
+                               .u16(0)
+                               .u16(0)
+                               .u16(0x4000)
+                               .u16(0x3000)
+                               .u16(0x38)
+                               .u16(0)
+                               .u16(0)
+                               .u16(1)
+                               .u16(0x258)
+                               .data);
+    for (int i = 0; i < 4; ++i)
+        head += font(false);
     head += font(true); // index 5: index 4 is never used
     head += record(0x041E, Bytes().u16(kFmtMoney).data + longString(QStringLiteral("#,##0.00")));
     head += record(0x041E, Bytes().u16(kFmtDate).data + longString(QStringLiteral("yyyy/mm/dd")));
-    for (int i = 0; i < 16; ++i) head += xf(0, 0, true);
+    for (int i = 0; i < 16; ++i)
+        head += xf(0, 0, true);
     head += xf(0, 0, false);
     head += xf(0, kFmtMoney, false);
     head += xf(0, kFmtDate, false);
@@ -351,7 +379,8 @@ bool writeXls(TableSource& source, QIODevice& out, const TableProgress& progress
     const qint64 sstRest = strings.restSize();
     const QByteArray eof = record(0x000A, {});
     qint64 globals = head.size() + sst.size() + sstRest + eof.size();
-    for (size_t i = 0; i < sheets.size(); ++i) globals += boundSheet(0, sheetName(int(i))).size();
+    for (size_t i = 0; i < sheets.size(); ++i)
+        globals += boundSheet(0, sheetName(int(i))).size();
     for (size_t i = 0; i < sheets.size(); ++i)
         head += boundSheet(quint32(globals + sheets[i].start), sheetName(int(i)));
 

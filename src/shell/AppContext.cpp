@@ -20,6 +20,8 @@ AppContext::AppContext(std::unique_ptr<MessageService> messages, std::unique_ptr
     GridOutput::setServices(std::move(services));
 }
 
-AppContext::~AppContext() { GridOutput::setServices({}); }
+AppContext::~AppContext() {
+    GridOutput::setServices({});
+}
 
 } // namespace qv

@@ -31,7 +31,7 @@ namespace {
 using Types = GridOutputSettings::Types;
 
 class GridOutputWindowsTest : public ::testing::Test {
-protected:
+  protected:
     // What the grid's save and print entries show, the grid clicked first as the clerk does.
     struct Offered {
         QStringList entries;
@@ -41,7 +41,8 @@ protected:
     };
     Offered offered(DataGrid* grid) {
         Offered out;
-        for (QAction* a : grid->contextMenu()->actions()) out.entries << (a->isSeparator() ? "-" : a->text());
+        for (QAction* a : grid->contextMenu()->actions())
+            out.entries << (a->isSeparator() ? "-" : a->text());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         ctx.modal->actions.push_back([&out](QDialog& d) {
             auto* files = qobject_cast<QFileDialog*>(&d);
@@ -66,7 +67,8 @@ protected:
 };
 
 TEST_F(GridOutputWindowsTest, EveryListWindowNamesItsPrintAndFile) {
-    const QStringList entries{"&Copiar", "Se&lecccionar todo", "-", "&Imprimir", "&Guardar selección"};
+    const QStringList entries{"&Copiar", "Se&lecccionar todo", "-", "&Imprimir",
+                              "&Guardar selección"};
     const struct {
         const char* window;
         std::function<std::vector<DataGrid*>()> open;
@@ -119,7 +121,8 @@ TEST_F(GridOutputWindowsTest, TheAccountsListSavesItsRowsAndNothingFromItsSearch
     EXPECT_TRUE(ctx.modal->shown.isEmpty());
 
     QTest::mouseClick(w->grid()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    ctx.modal->actions.push_back([&](QDialog& d) { return answerSaveDialog(d, dir.filePath("cuentas"), 0); });
+    ctx.modal->actions.push_back(
+        [&](QDialog& d) { return answerSaveDialog(d, dir.filePath("cuentas"), 0); });
     pickFromGridMenu(w->grid(), Qt::Key_G);
     QFile file(dir.filePath("cuentas.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -165,7 +168,8 @@ TEST_F(GridPrintToPdfTest, TheAccountsListPrintsToAPdfThroughTheOutputOptions) {
     DataSetModel* model = w->grid()->dataModel();
     for (int c = 0; c < model->columnCount(); ++c)
         if (w->grid()->gridColumn(c).footer == GridColumn::Footer::Sum)
-            EXPECT_TRUE(printed.contains(model->footerText(c))) << model->footerText(c).toStdString();
+            EXPECT_TRUE(printed.contains(model->footerText(c)))
+                << model->footerText(c).toStdString();
     for (int r = 0; r < model->rowCount(); ++r)
         EXPECT_TRUE(printed.contains(model->text(r, 0))) << model->text(r, 0).toStdString();
     EXPECT_TRUE(ctx.answers->messages.empty()) << ctx.answers->texts().join('\n').toStdString();

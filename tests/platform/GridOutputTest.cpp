@@ -31,7 +31,7 @@ using qv::test::WidgetTest;
 namespace {
 
 class GridOutputTest : public WidgetTest {
-protected:
+  protected:
     void SetUp() override {
         WidgetTest::SetUp();
         GridOutputServices services;
@@ -55,7 +55,8 @@ protected:
         std::vector<std::vector<Value>> values;
         for (int i = 1; i <= rows; ++i)
             values.push_back({i, 1, QString("Mov %1").arg(i),
-                              Decimal::fromUnits(int64_t(i) * 10000 + (i % 10) * 100), i % 2 ? "N" : "S"});
+                              Decimal::fromUnits(int64_t(i) * 10000 + (i % 10) * 100),
+                              i % 2 ? "N" : "S"});
         insertMovs(values);
         fb::Transaction tra(db);
         tra.execute("update movs set fecha = '2024-02-29', nota = 'oculta' where mod(id, 2) = 0");
@@ -101,7 +102,8 @@ protected:
 
     static QString read(const QString& path) {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString("<none>");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll())
+                                              : QString("<none>");
     }
     static void put(const QString& path, const QByteArray& bytes) {
         QFile file(path);
@@ -147,14 +149,17 @@ TEST(GridOutputNames, TheTypesExtensionIsAddedUnlessTheNameEndsInIt) {
         // The last characters are compared, dot or not, as the clerk's program always did.
         {"resumencsv", "csv", "resumencsv"},
     };
-    for (const auto& c : cases) EXPECT_EQ(GridOutput::fileNameFor(c.typed, c.extension), c.file) << c.typed;
+    for (const auto& c : cases)
+        EXPECT_EQ(GridOutput::fileNameFor(c.typed, c.extension), c.file) << c.typed;
 }
 
 TEST_F(GridOutputTest, TheMenuHasTheFourEntries) {
     build(1);
     QStringList captions;
-    for (QAction* a : grid->contextMenu()->actions()) captions << (a->isSeparator() ? "-" : a->text());
-    EXPECT_EQ(captions, (QStringList{"&Copiar", "Se&lecccionar todo", "-", "&Imprimir", "&Guardar selección"}));
+    for (QAction* a : grid->contextMenu()->actions())
+        captions << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(captions, (QStringList{"&Copiar", "Se&lecccionar todo", "-", "&Imprimir",
+                                     "&Guardar selección"}));
 }
 
 TEST_F(GridOutputTest, WhatIsWrittenFollowsTheSelection) {
@@ -273,7 +278,8 @@ TEST_F(GridOutputTest, ACancelledSaveLeavesTheEarlierFile) {
     EXPECT_GE(cancelledAt, 1500);
     EXPECT_LT(cancelledAt, 3000);
     EXPECT_EQ(read(path), "anterior");
-    EXPECT_EQ(QDir(dir.path()).entryList({"movimientos*"}, QDir::Files), QStringList{"movimientos.xls"});
+    EXPECT_EQ(QDir(dir.path()).entryList({"movimientos*"}, QDir::Files),
+              QStringList{"movimientos.xls"});
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -284,10 +290,11 @@ TEST_F(GridOutputTest, AFolderThatCannotBeWrittenIsToldAndKeepsTheEarlierFile) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + "/movimientos.csv";
     put(path, "anterior");
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                          QFileDevice::ReadOther | QFileDevice::ExeOther);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
-                                      QFileDevice::ExeOther);
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                          QFileDevice::ExeOther);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                      QFileDevice::ReadOther | QFileDevice::ExeOther);
     // The superuser writes anywhere: the save runs as somebody else.
     const bool root = geteuid() == 0;
     if (root) ASSERT_EQ(seteuid(65534), 0);
@@ -297,7 +304,8 @@ TEST_F(GridOutputTest, AFolderThatCannotBeWrittenIsToldAndKeepsTheEarlierFile) {
                                   ": no tiene permiso para escribir en esa carpeta"});
     EXPECT_EQ(read(path), "anterior");
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"movimientos.csv"});
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(GridOutputTest, PrintAndSaveDoNothingWithTheFocusInAField) {
@@ -339,14 +347,16 @@ TEST_F(GridOutputTest, APrintedGridMatchesItsDrawList) {
     }
     grid->setColumnWidth(0, 40);
     grid->setRowPainter([](const GridRow& row) {
-        return row.value("ID").toInt() == 5 ? RowColors{QColor(Qt::yellow), QColor(Qt::red)} : RowColors{};
+        return row.value("ID").toInt() == 5 ? RowColors{QColor(Qt::yellow), QColor(Qt::red)}
+                                            : RowColors{};
     });
     const PageDocument doc = GridOutput::printedGrid(*grid, QDate(2024, 2, 29));
     ASSERT_EQ(doc.pages.size(), 3);
     EXPECT_EQ(doc.title, "Movimiento Cuentas");
     const QStringList lines = doc.describe();
     const QString golden = QStringLiteral(QUORVAN_GOLDEN_DIR) + "/grid_print.txt";
-    if (qEnvironmentVariableIsSet("QUORVAN_WRITE_GOLDEN")) put(golden, lines.join('\n').toUtf8() + '\n');
+    if (qEnvironmentVariableIsSet("QUORVAN_WRITE_GOLDEN"))
+        put(golden, lines.join('\n').toUtf8() + '\n');
     EXPECT_EQ(lines.join('\n') + '\n', read(golden));
     EXPECT_EQ(lines.filter("\"Page. ").size(), 3);
     EXPECT_EQ(lines.filter("\"Movimiento Cuentas\" bold").size(), 1);

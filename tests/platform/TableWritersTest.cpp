@@ -2,8 +2,8 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -15,7 +15,7 @@ namespace {
 
 // Rows held in memory.
 class FixedTable : public TableSource {
-public:
+  public:
     QString title() const override { return title_; }
     const QList<TableColumn>& columns() const override { return columns_; }
     qint64 rowCount() const override { return static_cast<qint64>(rows_.size()); }
@@ -33,7 +33,9 @@ public:
     size_t next_ = 0;
 };
 
-Decimal money(const char* text) { return *Decimal::parse(QString::fromLatin1(text)); }
+Decimal money(const char* text) {
+    return *Decimal::parse(QString::fromLatin1(text));
+}
 
 // The values every reader must find again (read_tables.py holds the same).
 FixedTable fixture() {
@@ -44,7 +46,8 @@ FixedTable fixture() {
                   TableColumn::of("Número", T::Integer)};
     const QDate leap(2024, 2, 29);
     t.rows_ = {
-        {Value("coma, \"comillas\"\r\nlínea\ttab"), Value(money("0.00")), Value(leap), Value("000123"), Value(1)},
+        {Value("coma, \"comillas\"\r\nlínea\ttab"), Value(money("0.00")), Value(leap),
+         Value("000123"), Value(1)},
         {Value("Ñandú"), Value(money("-0.01")), Value(leap), Value("=1+1"), Value(2)},
         {Value("€ y 😀"), Value(money("1234567.89")), Value(), Value("<b>&"), Value(3)},
         {Value("<b>&"), Value(money("9999999999999.99")), Value(leap), Value("-5"), Value(4)},
@@ -109,7 +112,8 @@ TEST(TableWriters, RtfKeepsEveryCharacter) {
         {QStringLiteral("😀"), QStringLiteral("\\u-10179?\\u-8704?")},
         {QStringLiteral("uno\r\ndos\ntres"), QStringLiteral("uno\\line dos\\line tres")},
     };
-    for (const auto& c : cases) EXPECT_EQ(rtfText(c.text), c.rtf) << c.text.toStdString();
+    for (const auto& c : cases)
+        EXPECT_EQ(rtfText(c.text), c.rtf) << c.text.toStdString();
     const QByteArray rtf = written(TableFormat::Rtf, fixture());
     EXPECT_TRUE(rtf.contains("\\u8364? y \\u-10179?\\u-8704?"));
     EXPECT_TRUE(rtf.contains("\\row"));
@@ -124,7 +128,8 @@ TEST(TableWriters, IndependentReadersFindTheSameValues) {
     } files[] = {{"tabla.txt", TableFormat::Text}, {"tabla.csv", TableFormat::Csv},
                  {"tabla.htm", TableFormat::Html}, {"tabla.rtf", TableFormat::Rtf},
                  {"tabla.xls", TableFormat::Xls},  {"tabla.xlsx", TableFormat::Xlsx}};
-    for (const auto& f : files) writeFile(dir.filePath(f.name), f.format, fixture());
+    for (const auto& f : files)
+        writeFile(dir.filePath(f.name), f.format, fixture());
     readBack(QStringLiteral("fixture"), dir.path());
 }
 
@@ -134,15 +139,17 @@ TEST(TableWriters, LargeXlsHasTwoSheetsAndEveryRowOnce) {
     using T = TableColumn::Type;
     FixedTable t;
     t.columns_ = {TableColumn::of("Fila", T::Integer), TableColumn::of("Concepto", T::Text),
-                  TableColumn::of("Monto", T::Money), TableColumn::of("Fecha", T::Date),
+                  TableColumn::of("Monto", T::Money),  TableColumn::of("Fecha", T::Date),
                   TableColumn::of("Tercero", T::Text), TableColumn::of("Cuenta", T::Text),
-                  TableColumn::of("Valor", T::Money), TableColumn::of("Nota", T::Text)};
+                  TableColumn::of("Valor", T::Money),  TableColumn::of("Nota", T::Text)};
     const QDate day(2024, 1, 1);
     for (int i = 1; i <= 100000; ++i)
         t.rows_.push_back({Value(i), Value(QStringLiteral("Consignación número %1").arg(i)),
-                           Value(Decimal::fromUnits(int64_t(i) * 12345600)), Value(day.addDays(i % 366)),
-                           Value(QStringLiteral("Tercero %1").arg(i % 997)), Value(QStringLiteral("1105%1").arg(i % 50)),
-                           Value(Decimal::fromInt(i)), Value(QStringLiteral("Ñ€ %1").arg(i))});
+                           Value(Decimal::fromUnits(int64_t(i) * 12345600)),
+                           Value(day.addDays(i % 366)),
+                           Value(QStringLiteral("Tercero %1").arg(i % 997)),
+                           Value(QStringLiteral("1105%1").arg(i % 50)), Value(Decimal::fromInt(i)),
+                           Value(QStringLiteral("Ñ€ %1").arg(i))});
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("grande.xls");
@@ -162,7 +169,8 @@ TEST(TableWriters, LargeXlsHasTwoSheetsAndEveryRowOnce) {
 
 TEST(TableWriters, ProgressStopsTheWriting) {
     FixedTable t = fixture();
-    for (int i = 0; i < 2000; ++i) t.rows_.push_back(t.rows_.front());
+    for (int i = 0; i < 2000; ++i)
+        t.rows_.push_back(t.rows_.front());
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

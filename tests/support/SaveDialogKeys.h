@@ -22,7 +22,8 @@ struct SaveDialogSeen {
 // The clerk in a save dialog shown through the modal runner: reads what it offers, types
 // `name` over the name offered, moves down the type list to the `type`-th entry and
 // presses Enter. Returns the dialog's result.
-inline int answerSaveDialog(QDialog& dialog, const QString& name, int type, SaveDialogSeen* seen = nullptr) {
+inline int answerSaveDialog(QDialog& dialog, const QString& name, int type,
+                            SaveDialogSeen* seen = nullptr) {
     auto* files = qobject_cast<QFileDialog*>(&dialog);
     EXPECT_NE(files, nullptr) << dialog.metaObject()->className();
     if (!files) return QDialog::Rejected;
@@ -35,7 +36,8 @@ inline int answerSaveDialog(QDialog& dialog, const QString& name, int type, Save
     if (!edit || !types) return QDialog::Rejected;
     if (seen) *seen = {files->nameFilters(), edit->text()};
     types->setFocus();
-    for (int i = 0; i < type; ++i) QTest::keyClick(types, Qt::Key_Down);
+    for (int i = 0; i < type; ++i)
+        QTest::keyClick(types, Qt::Key_Down);
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, name);
