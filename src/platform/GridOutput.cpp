@@ -155,6 +155,8 @@ class GridTable : public TableSource {
         for (int c : scope_.columns) {
             const GridColumn& column = grid.gridColumn(c);
             columns_ << TableColumn::of(column.title, typeOf(column, grid.dataSet()));
+            // A character of a spreadsheet is about 7 pixels of the screen.
+            columns_.back().width = std::max(columns_.back().width, grid.columnWidth(c) / 7 + 1);
         }
     }
 

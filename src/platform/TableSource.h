@@ -18,6 +18,8 @@ struct TableColumn {
     Type type = Type::Text;
     // "#,##0.00" for money and integers, "yyyy/mm/dd" for dates, empty otherwise.
     QString format;
+    // Characters a spreadsheet's column shows: enough for the caption and the type's values.
+    int width = 10;
 
     static TableColumn of(const QString& caption, Type type);
 };

@@ -207,6 +207,8 @@ bool writeXlsx(TableSource& source, QIODevice& out, const TableProgress& progres
         [&](int n) {
             sheet = workbook_add_worksheet(
                 book, QStringLiteral("Hoja%1").arg(n + 1).toUtf8().constData());
+            for (qsizetype c = 0; c < columns.size(); ++c)
+                worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), columns[c].width, nullptr);
         },
         [&](int row, TableRow kind, const std::vector<Value>& values) {
             for (qsizetype c = 0; c < columns.size(); ++c) {
@@ -254,6 +256,8 @@ TableColumn TableColumn::of(const QString& caption, Type type) {
     if (type == Type::Money || type == Type::Integer)
         column.format = QString::fromLatin1(kMoneyFormat);
     if (type == Type::Date) column.format = QString::fromLatin1(kDateFormat);
+    const int values = type == Type::Money ? 16 : type == Type::Date ? 11 : 10;
+    column.width = std::max(values, static_cast<int>(caption.size()) + 2);
     return column;
 }
 

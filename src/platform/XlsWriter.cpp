@@ -300,6 +300,12 @@ bool writeXls(TableSource& source, QIODevice& out, const TableProgress& progress
             Sheet s;
             s.start = cells.pos();
             buffer += sheetBof(0x0010);
+            for (quint16 c = 0; c < columnCount; ++c) {
+                Bytes info; // COLINFO: the column's width in 1/256 of a character
+                info.u16(c).u16(c).u16(quint16(std::min(columns[c].width, 255) * 256)).u16(15);
+                info.u16(0).u16(0);
+                buffer += record(0x007D, info.data);
+            }
             s.dimensions = s.start + buffer.size() + 4;
             Bytes dims;
             dims.u32(0).u32(0).u16(0).u16(columnCount).u16(0);

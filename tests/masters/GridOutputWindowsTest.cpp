@@ -166,10 +166,12 @@ TEST_F(GridPrintToPdfTest, TheAccountsListPrintsToAPdfThroughTheOutputOptions) {
     EXPECT_TRUE(printed.contains("Cuentas"));
     EXPECT_TRUE(printed.contains("Impreso: " + QDate::currentDate().toString("yyyy/MM/dd")));
     DataSetModel* model = w->grid()->dataModel();
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (w->grid()->gridColumn(c).footer == GridColumn::Footer::Sum)
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (w->grid()->gridColumn(c).footer == GridColumn::Footer::Sum) {
             EXPECT_TRUE(printed.contains(model->footerText(c)))
                 << model->footerText(c).toStdString();
+        }
+    }
     for (int r = 0; r < model->rowCount(); ++r)
         EXPECT_TRUE(printed.contains(model->text(r, 0))) << model->text(r, 0).toStdString();
     EXPECT_TRUE(ctx.answers->messages.empty()) << ctx.answers->texts().join('\n').toStdString();

@@ -113,7 +113,9 @@ class GridOutputTest : public WidgetTest {
 
     // The save entry, the clerk typing `name` and choosing the `type`-th type.
     void saveAs(const QString& name, int type) {
-        actions.push_back([=](QDialog& d) { return test::answerSaveDialog(d, name, type, &seen); });
+        actions.push_back([this, name, type](QDialog& d) {
+            return test::answerSaveDialog(d, name, type, &seen);
+        });
         test::pickFromGridMenu(grid, Qt::Key_G);
     }
 
@@ -297,9 +299,13 @@ TEST_F(GridOutputTest, AFolderThatCannotBeWrittenIsToldAndKeepsTheEarlierFile) {
                                       QFileDevice::ReadOther | QFileDevice::ExeOther);
     // The superuser writes anywhere: the save runs as somebody else.
     const bool root = geteuid() == 0;
-    if (root) ASSERT_EQ(seteuid(65534), 0);
+    if (root) {
+        ASSERT_EQ(seteuid(65534), 0);
+    }
     saveAs(path, 1);
-    if (root) ASSERT_EQ(seteuid(0), 0);
+    if (root) {
+        ASSERT_EQ(seteuid(0), 0);
+    }
     EXPECT_EQ(errors, QStringList{"No se pudo guardar el archivo " + path +
                                   ": no tiene permiso para escribir en esa carpeta"});
     EXPECT_EQ(read(path), "anterior");

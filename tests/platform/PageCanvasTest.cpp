@@ -149,6 +149,15 @@ TEST(PageCanvas, MissingFontsFallBackToMetricCompatibleOnes) {
     }
 }
 
+TEST(PageCanvas, FilledBoxesAreFilledWithoutBorder) {
+    PageCanvas canvas;
+    canvas.fill(dec("1"), dec("1"), dec("3"), dec("2"), QColor(Qt::blue));
+    EXPECT_EQ(canvas.document().describe().last(), "fill 1.0000,1.0000 3.0000,2.0000 #0000ff");
+    const QImage image = render(canvas.document().pages[0], 96);
+    EXPECT_EQ(QColor(image.pixel(200, 140)), QColor(Qt::blue));
+    EXPECT_EQ(QColor(image.pixel(300, 140)), QColor(Qt::white));
+}
+
 TEST(PageCanvas, LinesBoxesAndBitmapsArePaintedWhereRecorded) {
     PageCanvas canvas;
     canvas.setPenWidth(2);
@@ -186,6 +195,13 @@ TEST(PageExport, SnapshotReadsBackTheSameDocument) {
     mark.setColor(1, qRgb(0, 0, 0));
     mark.fill(1);
     canvas.bitmap(dec("1"), dec("1"), mark, "anulado.bmp");
+    // A grid's print: a bold title, a painted row, a coloured text.
+    canvas.setBold(true);
+    canvas.text(dec("2"), dec("0.4"), "Título");
+    canvas.setBold(false);
+    canvas.fill(dec("0.5"), dec("2"), dec("8"), dec("2.2"), QColor(Qt::yellow));
+    canvas.setTextColour(QColor(Qt::red));
+    canvas.text(dec("0.6"), dec("2.15"), "Mov 5");
 
     QTemporaryDir dir;
     const QString path = dir.filePath("cheque.ndr");
