@@ -124,7 +124,7 @@ bool Error::isUserException() const { return hasCode(isc_except); }
 struct Prepared {
     QString sql;
     size_t hash = 0;
-    unsigned attachment = 0; // Database::attachments_ when it was prepared
+    unsigned attachment = 0; // PreparedStatements::attachment when it was prepared
     bool reusable = false;
     bool changesMetadata = false;
     IStatement* stmt = nullptr;
@@ -164,13 +164,21 @@ class PreparedStatements {
         if (idle_.size() > kLimit) idle_.pop_back();
     }
     void clear() { idle_.clear(); }
+    // Ends the attachment's preparations: those kept go, and none made on it is kept later.
+    void attachmentEnded() {
+        clear();
+        ++attachment;
+    }
+    // Counts the attachments ended, so that a statement prepared on one is never kept for
+    // reuse on a later one.
+    unsigned attachment = 0;
 
   private:
     static constexpr size_t kLimit = 128;
     std::list<std::unique_ptr<Prepared>> idle_;
 };
 
-Database::Database() : prepared_(std::make_unique<PreparedStatements>()) {}
+Database::Database() : prepared_(std::make_shared<PreparedStatements>()) {}
 
 Database::~Database() {
     disconnect();
@@ -232,7 +240,6 @@ void Database::connect(const ConnectionParams& params) {
     disconnect();
     params_ = params;
     attachment_ = openAttachment(params, Open::Attach);
-    ++attachments_;
 }
 
 void Database::create(const ConnectionParams& params, bool forcedWrites) {
@@ -243,7 +250,6 @@ void Database::create(const ConnectionParams& params, bool forcedWrites) {
         dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
         dpb->insertInt(&st, isc_dpb_force_write, forcedWrites ? 1 : 0);
     });
-    ++attachments_;
 }
 
 void Database::setForcedWrites(const ConnectionParams& params, bool on) {
@@ -258,7 +264,7 @@ void Database::setForcedWrites(const ConnectionParams& params, bool on) {
 void Database::drop() {
     IAttachment* a = attachment();
     endLookupTransaction();
-    prepared_->clear();
+    prepared_->attachmentEnded();
     Status st;
     a->dropDatabase(&st);
     st.check();
@@ -267,7 +273,7 @@ void Database::drop() {
 
 void Database::disconnect() {
     endLookupTransaction();
-    prepared_->clear();
+    prepared_->attachmentEnded();
     if (IAttachment* a = attachment_.exchange(nullptr)) {
         Status st;
         a->detach(&st);
@@ -461,23 +467,25 @@ std::unique_ptr<Prepared> prepare(Transaction& tra, const QString& sql, size_t h
 
 } // namespace
 
-Statement::Statement(Transaction& tra, const QString& sql) : tra_(tra), db_(tra.database()) {
+Statement::Statement(Transaction& tra, const QString& sql)
+    : tra_(tra), kept_(tra.database().prepared_) {
+    PreparedStatements& kept = *tra.database().prepared_;
     const size_t hash = qHash(sql);
-    prepared_ = db_.prepared_->take(sql, hash);
+    prepared_ = kept.take(sql, hash);
     if (!prepared_) {
         prepared_ = prepare(tra, sql, hash);
-        prepared_->attachment = db_.attachments_;
+        prepared_->attachment = kept.attachment;
         // Statements kept on objects a change of metadata alters would make it fail.
-        if (prepared_->changesMetadata) db_.prepared_->clear();
+        if (prepared_->changesMetadata) kept.clear();
     }
     outBuffer_.resize(prepared_->outLength);
 }
 
 Statement::~Statement() {
     close();
-    if (prepared_ && prepared_->reusable && prepared_->attachment == db_.attachments_ &&
-        db_.isConnected())
-        db_.prepared_->keep(std::move(prepared_));
+    const std::shared_ptr<PreparedStatements> kept = kept_.lock();
+    if (kept && prepared_ && prepared_->reusable && prepared_->attachment == kept->attachment)
+        kept->keep(std::move(prepared_));
 }
 
 const std::vector<Column>& Statement::columns() const {

@@ -98,10 +98,8 @@ private:
     std::atomic<Firebird::IAttachment*> attachment_{nullptr};
     ConnectionParams params_;
     Firebird::ITransaction* lookup_ = nullptr;
-    std::unique_ptr<PreparedStatements> prepared_;
-    // Counts the attachments made, so that a statement prepared on an earlier one is never
-    // kept for reuse on a later one.
-    unsigned attachments_ = 0;
+    // Shared with the statements, which may outlive this object or its attachment.
+    std::shared_ptr<PreparedStatements> prepared_;
 };
 
 struct TransactionOptions {
@@ -226,7 +224,7 @@ private:
     void readRow(const unsigned char* buffer);
 
     Transaction& tra_;
-    Database& db_;
+    std::weak_ptr<PreparedStatements> kept_;
     std::unique_ptr<Prepared> prepared_;
     Firebird::IResultSet* cursor_ = nullptr;
     std::vector<unsigned char> inBuffer_;

@@ -223,9 +223,26 @@ TEST_F(FirebirdTest, PreparedStatementsAreReusedUntilTheMetadataChanges) {
         ddl.commit();
     }
     EXPECT_EQ(columns(), before);
-    // A reconnection prepares again.
-    db.connect(params);
+    // A reconnection prepares again, also a statement that outlived the attachment it was
+    // prepared on.
+    {
+        Transaction tra(db, TransactionOptions::lookup());
+        Statement old(tra, "select count(*) from t");
+        db.connect(params);
+    }
     EXPECT_EQ(columns(), before);
+    {
+        Transaction tra(db, TransactionOptions::lookup());
+        EXPECT_EQ(selectValue(tra, "select count(*) from t").toInt(), 2);
+    }
+    // One that outlives its database object goes with its attachment.
+    auto other = std::make_unique<Database>();
+    other->connect(params);
+    auto tra = std::make_unique<Transaction>(*other, TransactionOptions::lookup());
+    auto late = std::make_unique<Statement>(*tra, "select count(*) from t");
+    tra.reset();
+    other.reset();
+    late.reset();
 }
 
 TEST_F(FirebirdTest, RunningStatementCanBeCancelledFromAnotherThread) {
