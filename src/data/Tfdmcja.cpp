@@ -1,0 +1,70 @@
+#include "data/Tfdmcja.h"
+
+#include "data/ReadOnly.h"
+#include "data/Texts.h"
+#include "platform/SqlText.h"
+#include "shell/Messages.h"
+#include "shell/Tfdm.h"
+
+namespace qv {
+
+namespace {
+
+// A box or a method as the SQL text names it; none when it is empty or not a number.
+std::optional<QString> code(const Value& v) {
+    if (v.isNull()) return std::nullopt;
+    bool ok = false;
+    const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return QString::number(n);
+}
+
+} // namespace
+
+Tfdmcja::Tfdmcja(Tfdm& dm, QObject* parent) : QObject(parent), dm_(dm) {}
+
+Decimal Tfdmcja::efectivo_caja(const Value& caja, const QDate& fecha, const Decimal& monto) {
+    Decimal saldo;
+    if (const auto box = code(caja); box && fecha.isValid()) {
+        fb::Transaction tra(dm_.Quorvan(), readOnly());
+        const auto rows = fb::selectAll(tra, "select * from saldo_en_efectivo(" + *box + "," +
+                                                 sqlDate(fecha.addDays(1)) + ")");
+        if (!rows.empty()) saldo = rows.front().at(0).toDecimal();
+    }
+    if (saldo < monto && dm_.configuracion("CAJA", "EGRESOS", texts::kValidateCash) == "SI")
+        dm_.messages().inform(texts::kCashShort);
+    return saldo;
+}
+
+std::vector<Value> Tfdmcja::documento(const Value& caja, const Value& formaPago,
+                                      const QString& numero, const QString& cuenta,
+                                      const QString& banco) {
+    const auto box = code(caja);
+    const auto metodo = code(formaPago);
+    if (!box || !metodo || *metodo == "1" || numero.isEmpty() || cuenta.isEmpty() ||
+        banco.isEmpty())
+        return {};
+    fb::Transaction tra(dm_.Quorvan(), readOnly());
+    const auto rows = fb::selectAll(
+        tra, "select dpca_monto, dpca_fecha from documentos_pago_caja where fopa_id = " +
+                 *metodo + " and dpca_banco = " + quoted(banco) + " and dpca_cuenta = " +
+                 quoted(cuenta) + " and dpca_numero = " + quoted(numero) + " and caja_id = " +
+                 *box + " and dpca_tiposal = 0 and dpca_idsal = 0");
+    return rows.empty() ? std::vector<Value>{} : rows.front();
+}
+
+bool Tfdmcja::valide_doc_en_caja(const Value& caja, const Value& formaPago, const QString& numero,
+                                 const QString& cuenta, const QString& banco) {
+    return !documento(caja, formaPago, numero, cuenta, banco).empty();
+}
+
+Decimal Tfdmcja::monto_doc_en_caja(const Value& caja, const Value& formaPago, QDate* fecha,
+                                   const QString& numero, const QString& cuenta,
+                                   const QString& banco) {
+    const std::vector<Value> row = documento(caja, formaPago, numero, cuenta, banco);
+    if (row.empty()) return {};
+    if (fecha) *fecha = row.at(1).toDate();
+    return row.at(0).toDecimal();
+}
+
+} // namespace qv
