@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace qv {
 
@@ -309,12 +310,14 @@ void Tfconsignacion::takeSelection() {
     focusLine();
 }
 
+// After the activation has given the focus back to where it was.
 void Tfconsignacion::focusLine() {
-    grid_->setFocus();
-    if (lines_->recNo() >= 0)
-        grid_->setCurrentIndex(grid_->model()->index(lines_->recNo(), grid_->currentIndex().isValid()
-                                                                          ? grid_->currentIndex().column()
-                                                                          : 0));
+    QTimer::singleShot(0, grid_, [this] {
+        grid_->setFocus();
+        if (lines_->recNo() >= 0)
+            grid_->setCurrentIndex(grid_->model()->index(
+                lines_->recNo(), std::max(0, grid_->currentIndex().column())));
+    });
 }
 
 // ------------------------------------------------------------------------ keys

@@ -46,7 +46,9 @@ Tfdocencaja::Tfdocencaja(AppContext& app, const ChildContext& context)
     grid_->addColumn("DPCA_MONTO", QStringLiteral("Monto"), fit(QStringLiteral("999,999,999.00")))
         .money()
         .sum();
+    grid_->setDataSet(documents_);
     grid_->setReadOnly(true);
+    grid_->setTabKeyNavigation(false); // Tab leaves the list for the buttons
     grid_->setSearchTimeout(context.searchDuration);
     grid_->horizontalHeader()->setStretchLastSection(true);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &Tfdocencaja::choose);
@@ -115,8 +117,8 @@ void Tfdocencaja::boxChanged() {
         }
         const Decimal saldo =
             app_.dmcja().efectivo_caja(known ? Value(caja) : Value(), QDate::currentDate(), Decimal());
-        cash_->setText(saldo.toString(2));
-        total_->setText((saldo + listed).toString(2));
+        cash_->setText(saldo.formatted());
+        total_->setText((saldo + listed).formatted());
     } catch (const std::exception& e) {
         app_.dm().errors().ENoManejada(e);
     }

@@ -27,6 +27,7 @@ class Tfdocencaja : public ChildWindow {
     DataSet& documents() const { return *documents_; }
     QLabel* cashBalance() const { return cash_; }
     QLabel* totalBalance() const { return total_; }
+    QPushButton* sameBankButton() const { return sameBank_; }
     bool restricted() const { return restricted_; }
 
     // Lists the pending documents of the box chosen in the lookup, with its balances.
