@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMdiArea>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -75,9 +74,7 @@ int main(int argc, char** argv) {
     QTemporaryDir temp;
     const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.filePath("co");
     const bench::BenchCompany company = bench::generateCompany(folder, documents);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, temp.filePath("config"));
-    QSettings(QSettings::IniFormat, QSettings::UserScope, "KVT", "Quorvan")
-        .setValue("Directorio", company.directory);
+    bench::registerDirectory(company, temp.filePath("config"));
 
     fb::Database db;
     db.connect(company.company);

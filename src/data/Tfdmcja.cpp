@@ -2,6 +2,7 @@
 
 #include "data/ReadOnly.h"
 #include "data/Texts.h"
+#include "platform/DataSet.h"
 #include "platform/SqlText.h"
 #include "shell/Messages.h"
 #include "shell/Tfdm.h"
@@ -34,6 +35,13 @@ Decimal Tfdmcja::efectivo_caja(const Value& caja, const QDate& fecha, const Deci
     if (saldo < monto && dm_.configuracion("CAJA", "EGRESOS", texts::kValidateCash) == "SI")
         dm_.messages().inform(texts::kCashShort);
     return saldo;
+}
+
+void Tfdmcja::abra_cajas(DataSet& cajas) {
+    cajas.setDatabase(dm_.Quorvan());
+    cajas.setCommandText("select * from cajas order by caja_id");
+    cajas.open();
+    if (dm_.sucursalActual != 0) cajas.setFilter("sucu_id = " + QString::number(dm_.sucursalActual));
 }
 
 std::vector<Value> Tfdmcja::documento(const Value& caja, const Value& formaPago,

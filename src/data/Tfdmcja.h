@@ -8,6 +8,7 @@
 
 namespace qv {
 
+class DataSet;
 class Tfdm;
 
 // The cash-box data module: a box's cash balance and the payment documents still held in
@@ -30,6 +31,10 @@ class Tfdmcja : public QObject {
     // when one is given and the document was found.
     Decimal monto_doc_en_caja(const Value& caja, const Value& formaPago, QDate* fecha,
                               const QString& numero, const QString& cuenta, const QString& banco);
+
+    // Opens the list of boxes (CAJAS) in `cajas`, limited to the current branch when there
+    // is one.
+    void abra_cajas(DataSet& cajas);
 
   private:
     // The pending document's row (DPCA_MONTO, DPCA_FECHA), empty when there is none.

@@ -55,8 +55,6 @@ Tfconsignacion::Tfconsignacion(AppContext& app, const ChildContext& context)
             !lines_->value(kMethod).isNull())
             lines_->edit();
     });
-    boxes_->setDatabase(db);
-    boxes_->setCommandText("select * from cajas order by caja_id");
     methods_->setDatabase(db);
     methods_->setCommandText("select * from formas_pago order by fopa_id");
     start();
@@ -103,12 +101,8 @@ void Tfconsignacion::layoutRows(FormBuilder& form) {
 // ------------------------------------------------------------------------ opening
 
 void Tfconsignacion::documentOpened() {
-    Tfdm& dm = app().dm();
     if (!methods_->isActive()) methods_->open();
-    if (!boxes_->isActive()) {
-        boxes_->open();
-        if (dm.sucursalActual != 0) boxes_->setFilter("sucu_id = " + QString::number(dm.sucursalActual));
-    }
+    if (!boxes_->isActive()) app().dmcja().abra_cajas(*boxes_);
     lines_->open();
     // An unfinished deposit opened for completion goes on after its highest line.
     items_ = 0;

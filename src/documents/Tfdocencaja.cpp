@@ -30,8 +30,6 @@ Tfdocencaja::Tfdocencaja(AppContext& app, const ChildContext& context)
       leaveButton_(new QPushButton(texts::kLeaveButton, body())) {
     setWindowTitle(texts::kBoxDocumentsCaption);
     Tfdm& dm = app.dm();
-    boxes_->setDatabase(dm.Quorvan());
-    boxes_->setCommandText("select * from cajas order by caja_id");
     documents_->setDatabase(dm.Quorvan());
     documents_->setSourceName("QDocumentos_pago_caja");
 
@@ -79,8 +77,7 @@ Tfdocencaja::Tfdocencaja(AppContext& app, const ChildContext& context)
     const QString caja = seleccion.caja;
     seleccion.caja.clear();
     try {
-        boxes_->open();
-        if (dm.sucursalActual != 0) boxes_->setFilter("sucu_id = " + QString::number(dm.sucursalActual));
+        app.dmcja().abra_cajas(*boxes_);
         QSignalBlocker quiet(box_);
         for (int row = 0; row < boxes_->recordCount(); ++row) {
             boxes_->setRecNo(row);

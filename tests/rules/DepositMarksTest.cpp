@@ -166,6 +166,26 @@ TEST_F(DepositMarksTest, OfTwoClerksDepositingOneDocumentOneWins) {
     EXPECT_EQ(stored, storedBalances(inst.company()));
 }
 
+TEST_F(DepositMarksTest, StoredBalancesFollowEveryLineChange) {
+    for (const QString& sql :
+         {header(0, "000500"), k092.arg(0).arg(1), kLine + "(0, 2, 1, NULL, NULL, NULL, 700, 1)",
+          QString("update consigna set cons_id = 900 where cons_id = 0"),
+          QString("update consigna_detalle set code_monto = 650 where cons_id = 900 and "
+                  "code_item2 = 2"),
+          header(901, "000501"), k771.arg(901).arg(1),
+          QString("update consigna_detalle set cons_id = 901, code_item2 = 5 where cons_id = 900 "
+                  "and code_item2 = 2"),
+          QString("delete from consigna_detalle where cons_id = 901 and code_item2 = 1"),
+          QString("update consigna set cons_fecha = cons_fecha - 40 where cons_id = 900"),
+          QString("update consigna set cons_anulado = 'S' where cons_id = 901")}) {
+        SCOPED_TRACE(sql.toStdString());
+        inst.exec(sql);
+        const auto stored = storedBalances(inst.company());
+        inst.exec("execute procedure chequeo_saldos_bancos");
+        EXPECT_EQ(stored, storedBalances(inst.company()));
+    }
+}
+
 TEST_F(DepositMarksTest, CashBalanceIsTheBoxsCashLessTheLiveCashLinesBeforeTheDay) {
     const auto saldo = [&](int days) {
         return inst
