@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     db.connect(company.company);
     {
         fb::Transaction tra(db);
-        if (fb::selectValue(tra, "select count(*) from cajas where caja_id = ?", {kBox}).toInt() == 0)
+        if (fb::selectValue(tra, "select count(*) from cajas where caja_id = ?", {kBox}).toInt() ==
+            0)
             tra.execute(kBoxes);
         // Every run deposits pending documents: those of earlier runs go back to the box.
         tra.execute("delete from consigna where cons_concepto = 'BENCH'");

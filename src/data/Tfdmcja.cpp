@@ -41,7 +41,8 @@ void Tfdmcja::abra_cajas(DataSet& cajas) {
     cajas.setDatabase(dm_.Quorvan());
     cajas.setCommandText("select * from cajas order by caja_id");
     cajas.open();
-    if (dm_.sucursalActual != 0) cajas.setFilter("sucu_id = " + QString::number(dm_.sucursalActual));
+    if (dm_.sucursalActual != 0)
+        cajas.setFilter("sucu_id = " + QString::number(dm_.sucursalActual));
 }
 
 std::vector<Value> Tfdmcja::documento(const Value& caja, const Value& formaPago,
@@ -54,10 +55,10 @@ std::vector<Value> Tfdmcja::documento(const Value& caja, const Value& formaPago,
         return {};
     fb::Transaction tra(dm_.Quorvan(), readOnly());
     const auto rows = fb::selectAll(
-        tra, "select dpca_monto, dpca_fecha from documentos_pago_caja where fopa_id = " +
-                 *metodo + " and dpca_banco = " + quoted(banco) + " and dpca_cuenta = " +
-                 quoted(cuenta) + " and dpca_numero = " + quoted(numero) + " and caja_id = " +
-                 *box + " and dpca_tiposal = 0 and dpca_idsal = 0");
+        tra, "select dpca_monto, dpca_fecha from documentos_pago_caja where fopa_id = " + *metodo +
+                 " and dpca_banco = " + quoted(banco) + " and dpca_cuenta = " + quoted(cuenta) +
+                 " and dpca_numero = " + quoted(numero) + " and caja_id = " + *box +
+                 " and dpca_tiposal = 0 and dpca_idsal = 0");
     return rows.empty() ? std::vector<Value>{} : rows.front();
 }
 

@@ -210,7 +210,8 @@ void Tfconsignacion::documentChanged() {
     guarded([&] {
         if (cja.valide_doc_en_caja(caja, metodo, numero, cuenta, banco)) {
             QDate fecha;
-            const Decimal monto = cja.monto_doc_en_caja(caja, metodo, &fecha, numero, cuenta, banco);
+            const Decimal monto =
+                cja.monto_doc_en_caja(caja, metodo, &fecha, numero, cuenta, banco);
             l.setValue(kAmount, monto);
             if (fecha.isValid()) l.setValue(kDate, fecha);
         } else if (app().dm().configuracion("BANCOS", "CONSIGNACIONES", texts::kValidateMethods) ==
@@ -286,7 +287,8 @@ void Tfconsignacion::takeSelection() {
             seleccion.formaPago = doc.formaPago;
             continue;
         }
-        const bool typing = l.state() == DataSet::State::Edit || l.state() == DataSet::State::Insert;
+        const bool typing =
+            l.state() == DataSet::State::Edit || l.state() == DataSet::State::Insert;
         if (!first || !typing) {
             if (!l.post()) break;
             l.append();

@@ -57,7 +57,7 @@ class Tfconsignacion : public EntryWindow {
     DataGrid* grid_ = nullptr;
     DataNavigator* navigator_ = nullptr;
     int items_ = 0;
-    bool cashCheck_ = false;   // armed for each new line, disarmed after a correction
+    bool cashCheck_ = false; // armed for each new line, disarmed after a correction
     bool headerPosted_ = false;
     bool handingOver_ = false; // the line's document is being written: check it once, after
 };

@@ -36,7 +36,8 @@ Tfdocencaja::Tfdocencaja(AppContext& app, const ChildContext& context)
     const auto fit = [this](const QString& text) {
         return grid_->fontMetrics().horizontalAdvance(text) + 12;
     };
-    grid_->addColumn("FOPA_NOM", QStringLiteral("Forma pago"), fit(QStringLiteral("TARJETA DEBITO")));
+    grid_->addColumn("FOPA_NOM", QStringLiteral("Forma pago"),
+                     fit(QStringLiteral("TARJETA DEBITO")));
     grid_->addColumn("DPCA_BANCO", QStringLiteral("Banco"), fit(QStringLiteral("Banco")));
     grid_->addColumn("DPCA_CUENTA", QStringLiteral("Cuenta"), fit(QStringLiteral("99999999999")));
     grid_->addColumn("DPCA_NUMERO", QStringLiteral("Número"), fit(QStringLiteral("99999999")));
@@ -81,7 +82,8 @@ Tfdocencaja::Tfdocencaja(AppContext& app, const ChildContext& context)
         QSignalBlocker quiet(box_);
         for (int row = 0; row < boxes_->recordCount(); ++row) {
             boxes_->setRecNo(row);
-            box_->addItem(boxes_->value("CAJA_NOMBRE").toString(), boxes_->value("CAJA_ID").toString());
+            box_->addItem(boxes_->value("CAJA_NOMBRE").toString(),
+                          boxes_->value("CAJA_ID").toString());
         }
         box_->setCurrentIndex(box_->findData(caja));
     } catch (const std::exception& e) {
@@ -105,15 +107,15 @@ void Tfdocencaja::boxChanged() {
                 "select d.fopa_id, dpca_banco, dpca_cuenta, dpca_numero, dpca_fecha, dpca_monto, "
                 "fopa_nom from documentos_pago_caja d, formas_pago f where d.fopa_id = f.fopa_id "
                 "and d.fopa_id > " +
-                QString(restricted_ ? "2" : "1") + " and dpca_tiposal = 0 and caja_id = " +
-                QString::number(caja));
+                QString(restricted_ ? "2" : "1") +
+                " and dpca_tiposal = 0 and caja_id = " + QString::number(caja));
             documents_->open();
             listed = grid_->dataModel()->sum(grid_->model()->columnCount() - 1);
         } else {
             documents_->close();
         }
-        const Decimal saldo =
-            app_.dmcja().efectivo_caja(known ? Value(caja) : Value(), QDate::currentDate(), Decimal());
+        const Decimal saldo = app_.dmcja().efectivo_caja(known ? Value(caja) : Value(),
+                                                         QDate::currentDate(), Decimal());
         cash_->setText(saldo.formatted());
         total_->setText((saldo + listed).formatted());
     } catch (const std::exception& e) {

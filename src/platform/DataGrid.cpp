@@ -268,8 +268,9 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         written = col.lookup->key(listRow);
     } else if (role == Qt::EditRole) {
         // Amounts of money are typed by the money rules, as in a money field.
-        const TypedValue typed = col.format == NumberFormat::Money ? parseMoney(value.toString())
-                                                                   : parseTyped(def, value.toString());
+        const TypedValue typed = col.format == NumberFormat::Money
+                                     ? parseMoney(value.toString())
+                                     : parseTyped(def, value.toString());
         if (!typed.value) {
             if (refuse_) refuse_(typed.refusal);
             return false;

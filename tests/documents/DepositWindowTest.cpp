@@ -160,9 +160,9 @@ TEST_F(DepositWindowTest, CashIsCutOnceToWhatTheBoxHolds) {
     // Box 2 holds 300 of yesterday and 200 of today: 500 at the end of today.
     intoBox(2, 1, "", "", "", "300", QDate::currentDate().addDays(-1));
     intoBox(2, 1, "", "", "", "200", QDate::currentDate());
-    EXPECT_EQ(app().dmcja().efectivo_caja(2, QDate::currentDate().addDays(-1), Decimal())
-                  .toString(2),
-              "300.00");
+    EXPECT_EQ(
+        app().dmcja().efectivo_caja(2, QDate::currentDate().addDays(-1), Decimal()).toString(2),
+        "300.00");
     EXPECT_EQ(app().dmcja().efectivo_caja(2, QDate::currentDate(), Decimal()).toString(2),
               "500.00");
     EXPECT_EQ(app().dmcja().efectivo_caja(Value(), QDate::currentDate(), Decimal()).toString(2),
@@ -334,7 +334,8 @@ TEST_F(DepositWindowTest, UnfinishedDepositIsCompletedOrItsDocumentsFreed) {
     const int id = printed.front().section(':', 1).toInt();
     EXPECT_GT(id, 0);
     EXPECT_EQ(count("select count(*) from consigna_detalle where cons_id = ?", {id}), 2);
-    EXPECT_EQ(count("select dpca_idsal from documentos_pago_caja where dpca_numero = '771203'"), id);
+    EXPECT_EQ(count("select dpca_idsal from documentos_pago_caja where dpca_numero = '771203'"),
+              id);
 }
 
 TEST_F(DepositWindowTest, BoxDocumentsListOnlyPendingNonCashAndFillNewOrEditedLines) {
@@ -483,10 +484,11 @@ TEST_F(DepositWindowTest, TwoChequesAndCashAreDepositedPostedAndPrinted) {
         QStringList out;
         fb::Transaction tra(app().dm().Quorvan());
         for (const auto& row : fb::selectAll(
-                 tra,
-                 "select d." + side + " from comprobante_detalle d join comprobante_encabezado e "
-                 "on e.enco_consec = d.enco_consec where e.enco_tiporef = 71 and e.enco_idref = " +
-                     QString::number(id) + " and d." + side + " > 0 order by d." + side))
+                 tra, "select d." + side +
+                          " from comprobante_detalle d join comprobante_encabezado e "
+                          "on e.enco_consec = d.enco_consec where e.enco_tiporef = 71 and "
+                          "e.enco_idref = " +
+                          QString::number(id) + " and d." + side + " > 0 order by d." + side))
             out << row.at(0).toDecimal().toString(2);
         return out;
     };

@@ -29,7 +29,7 @@ QString header(int id, const QString& numero) {
 }
 
 class DepositMarksTest : public ::testing::Test {
-protected:
+  protected:
     TestInstallation inst;
 
     // "tiposal/idsal" of the box document of this number.
@@ -82,15 +82,15 @@ TEST_F(DepositMarksTest, LinesTakeMoveAndGiveBackTheirBoxDocuments) {
          {{"000092", "71/901"}},
          ""},
         {"already out in another deposit",
-         {header(900, "000500"),
-          kLine + "(900, 1, 2, '07', '20033310', '098812', 520000, 1)"},
+         {header(900, "000500"), kLine + "(900, 1, 2, '07', '20033310', '098812', 520000, 1)"},
          {{"098812", "71/1"}},
          "El documento de pago ya fue consignado."},
         {"twice in one deposit",
          {header(900, "000500"), k092.arg(900).arg(1), k092.arg(900).arg(2)},
          {{"000092", "71/900"}},
          "El documento de pago ya fue consignado."},
-        {"unknown document", {header(900, "000500"), kLine + "(900, 1, 2, '13', '1', '777', 5, 1)"},
+        {"unknown document",
+         {header(900, "000500"), kLine + "(900, 1, 2, '13', '1', '777', 5, 1)"},
          {{"000092", "0/0"}, {"777", "none"}},
          ""},
         {"amount other than the document's",
@@ -130,11 +130,13 @@ TEST_F(DepositMarksTest, StoredLinesAreNotReturnedAndAnnulledLinesAreAnnulled) {
     inst.exec(header(900, "000500"));
     inst.exec(kLine.left(kLine.indexOf(") values")) +
               ", code_devuelto) values (900, 1, 2, '13', '31100245', '000092', 2300000, 1, 'S')");
-    EXPECT_EQ(inst.value("select code_devuelto from consigna_detalle where cons_id = 900").toString(),
-              "N");
+    EXPECT_EQ(
+        inst.value("select code_devuelto from consigna_detalle where cons_id = 900").toString(),
+        "N");
     inst.exec("update consigna set cons_anulado = 'S' where cons_id = 900");
-    EXPECT_EQ(inst.value("select code_anulado from consigna_detalle where cons_id = 900").toString(),
-              "S");
+    EXPECT_EQ(
+        inst.value("select code_anulado from consigna_detalle where cons_id = 900").toString(),
+        "S");
     // The document is back in the box, and another deposit may take it.
     inst.exec(header(901, "000501"));
     inst.exec(k092.arg(901).arg(1));
@@ -156,7 +158,8 @@ TEST_F(DepositMarksTest, OfTwoClerksDepositingOneDocumentOneWins) {
         b.execute(k092.arg(901).arg(1));
         b.commit();
     });
-    EXPECT_TRUE(refusal.contains("El documento de pago ya fue consignado.")) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains("El documento de pago ya fue consignado."))
+        << refusal.toStdString();
     EXPECT_EQ(inst.value("select dpca_idsal from documentos_pago_caja where dpca_numero = '000092'")
                   .toInt(),
               900);
@@ -189,7 +192,8 @@ TEST_F(DepositMarksTest, StoredBalancesFollowEveryLineChange) {
 TEST_F(DepositMarksTest, CashBalanceIsTheBoxsCashLessTheLiveCashLinesBeforeTheDay) {
     const auto saldo = [&](int days) {
         return inst
-            .value("select saldo from saldo_en_efectivo(1, current_date + cast(? as integer))", {days})
+            .value("select saldo from saldo_en_efectivo(1, current_date + cast(? as integer))",
+                   {days})
             .toDecimal()
             .toString(2);
     };
@@ -202,7 +206,9 @@ TEST_F(DepositMarksTest, CashBalanceIsTheBoxsCashLessTheLiveCashLinesBeforeTheDa
     EXPECT_EQ(saldo(1), "1050000.00");
     inst.exec("update consigna set cons_anulado = 'S' where cons_id = 900");
     EXPECT_EQ(saldo(1), "1250000.00");
-    EXPECT_EQ(inst.value("select saldo from saldo_en_efectivo(2, current_date + 1)").toDecimal().toString(2),
+    EXPECT_EQ(inst.value("select saldo from saldo_en_efectivo(2, current_date + 1)")
+                  .toDecimal()
+                  .toString(2),
               "0.00");
 }
 
