@@ -9,8 +9,10 @@ namespace qv {
 
 AppContext::AppContext(std::unique_ptr<MessageService> messages, std::unique_ptr<ModalRunner> modal)
     : messages_(std::move(messages)), modal_(std::move(modal)),
-      dm_(std::make_unique<Tfdm>(*messages_, *modal_)), dmter_(std::make_unique<Tfdmter>(*dm_)),
-      dmcja_(std::make_unique<Tfdmcja>(*dm_)), dmbnc_(std::make_unique<Tfdmbnc>(*dm_)),
+      dm_(std::make_unique<Tfdm>(*messages_, *modal_)),
+      dmter_(std::make_unique<Tfdmter>(*dm_)),
+      dmcja_(std::make_unique<Tfdmcja>(*dm_)),
+      dmbnc_(std::make_unique<Tfdmbnc>(*dm_)),
       dmcnt_(std::make_unique<Tfdmcnt>(*dm_)) {}
 
 AppContext::~AppContext() = default;

@@ -22,26 +22,27 @@ void withoutDemoDocuments(TestInstallation& inst) {
 
 class DocumentTablesTest : public ::testing::Test {
 protected:
-  void SetUp() override { withoutDemoDocuments(inst); }
+    void SetUp() override { withoutDemoDocuments(inst); }
 
-  TestInstallation inst;
-  int acc01 = accountId(inst, "01");
-  int acc02 = accountId(inst, "02");
+    TestInstallation inst;
+    int acc01 = accountId(inst, "01");
+    int acc02 = accountId(inst, "02");
 
-  // Stores a document of any kind with only what every kind requires (a transfer goes
-  // to the other account).
-  void store(const DocumentKind& kind, int id, int account, const QString& prefix,
-             const QString& number, const QDate& date = QDate(2024, 2, 10)) {
-      QString columns =
-          kind.idColumn + ", cuba_cod, prba_pref, " + kind.numberColumn + ", " + kind.dateColumn;
-      QString values = "?, ?, ?, ?, ?";
-      std::vector<Value> params{id, account, prefix, number, date};
-      if (kind.code == tido::kTraslado) {
-          columns += ", tras_ctadest";
-          values += ", ?";
-          params.push_back(account == acc01 ? acc02 : acc01);
-      }
-      inst.exec("insert into " + kind.table + " (" + columns + ") values (" + values + ")", params);
+    // Stores a document of any kind with only what every kind requires (a transfer goes
+    // to the other account).
+    void store(const DocumentKind& kind, int id, int account, const QString& prefix,
+               const QString& number, const QDate& date = QDate(2024, 2, 10)) {
+        QString columns = kind.idColumn + ", cuba_cod, prba_pref, " + kind.numberColumn + ", " +
+                          kind.dateColumn;
+        QString values = "?, ?, ?, ?, ?";
+        std::vector<Value> params{id, account, prefix, number, date};
+        if (kind.code == tido::kTraslado) {
+            columns += ", tras_ctadest";
+            values += ", ?";
+            params.push_back(account == acc01 ? acc02 : acc01);
+        }
+        inst.exec("insert into " + kind.table + " (" + columns + ") values (" + values + ")",
+                  params);
     }
 };
 
