@@ -434,6 +434,52 @@ TEST_F(DepositWindowTest, ManyDocumentsPickedAtOnceBecomeOneLineEach) {
               200);
 }
 
+// Two deposits hold the same cheque: the one saved first takes it; the other is refused by
+// the server and stays in its window, whole, for the clerk to mend.
+TEST_F(DepositWindowTest, ChequeAlreadyDepositedRefusesTheOtherDepositAndKeepsIt) {
+    auto* first = open();
+    auto* second = open();
+    for (auto* w : {first, second}) {
+        chooseAccount(w, "02");
+        newLine(w);
+        typeCell(w, "FOPA_ID", "CHEQUE");
+        typeCell(w, "CODE_BANCO", "13");
+        typeCell(w, "CODE_CUENTA", "31100245");
+        typeCell(w, "CODE_NUMERO", "000092");
+        EXPECT_EQ(cell(w, "CODE_MONTO"), "2300000.00");
+    }
+    chooseInterface();
+    host.area.setActiveSubWindow(first);
+    first->grid()->setFocus();
+    QTest::keyClick(first->grid(), Qt::Key_F2);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_FALSE(pending("000092"));
+
+    ctx.answers->clear();
+    chooseInterface();
+    host.area.setActiveSubWindow(second);
+    second->grid()->setFocus();
+    QTest::keyClick(second->grid(), Qt::Key_F2);
+    // Its number was taken too: the next one is proposed, and F2 again meets the cheque.
+    EXPECT_EQ(messages().size(), 1);
+    EXPECT_EQ(second->document().value("CONS_NUMERO").toString(), "000002");
+    ctx.answers->clear();
+    chooseInterface();
+    QTest::keyClick(second->grid(), Qt::Key_F2);
+    EXPECT_EQ(printed.size(), 1);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().front().contains("El documento de pago ya fue consignado."))
+        << messages().front().toStdString();
+    EXPECT_EQ(second->lines().recordCount(), 1);
+    EXPECT_EQ(cell(second, "CODE_NUMERO"), "000092");
+    EXPECT_EQ(count("select count(*) from consigna where cons_id = ?",
+                    {second->document().value("CONS_ID")}),
+              0);
+    EXPECT_EQ(count("select count(*) from consigna c where not exists (select 1 from "
+                    "consigna_detalle d where d.cons_id = c.cons_id)"),
+              0);
+}
+
 TEST_F(DepositWindowTest, EscAsksOnlyWhenLinesAreUnsaved) {
     auto* w = open();
     QPointer<Tfconsignacion> kept = w;
