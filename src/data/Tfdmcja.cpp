@@ -54,12 +54,14 @@ std::vector<Value> Tfdmcja::documento(const Value& caja, const Value& formaPago,
         banco.isEmpty())
         return {};
     fb::Transaction tra(dm_.Quorvan(), readOnly());
-    const auto rows = fb::selectAll(
-        tra, "select dpca_monto, dpca_fecha from documentos_pago_caja where fopa_id = " + *metodo +
-                 " and dpca_banco = " + quoted(banco) + " and dpca_cuenta = " + quoted(cuenta) +
-                 " and dpca_numero = " + quoted(numero) + " and caja_id = " + *box +
-                 " and dpca_tiposal = 0 and dpca_idsal = 0");
-    return rows.empty() ? std::vector<Value>{} : rows.front();
+    fb::Statement query(tra, "select * from documentos_pago_caja where fopa_id = " + *metodo +
+                                 " and dpca_banco = " + quoted(banco) +
+                                 " and dpca_cuenta = " + quoted(cuenta) +
+                                 " and dpca_numero = " + quoted(numero) + " and caja_id = " + *box +
+                                 " and dpca_tiposal = 0 and dpca_idsal = 0");
+    query.open();
+    if (!query.fetch()) return {};
+    return {query.value("DPCA_MONTO"), query.value("DPCA_FECHA")};
 }
 
 bool Tfdmcja::valide_doc_en_caja(const Value& caja, const Value& formaPago, const QString& numero,
