@@ -267,8 +267,11 @@ void Tfconsignacion::openBoxDocuments() {
 
 void Tfconsignacion::activated() {
     EntryWindow::activated();
-    // Payment methods created meanwhile appear.
-    if (methods_->isActive() && !lines_->hasChanges()) guarded([&] { methods_->open(); });
+    // Accounts and payment methods created meanwhile appear.
+    guarded([&] {
+        if (accounts().isActive()) accounts().open();
+        if (methods_->isActive() && !lines_->hasChanges()) methods_->open();
+    });
     takeSelection();
 }
 

@@ -480,6 +480,19 @@ TEST_F(DepositWindowTest, ChequeAlreadyDepositedRefusesTheOtherDepositAndKeepsIt
               0);
 }
 
+TEST_F(DepositWindowTest, AccountsAndMethodsCreatedMeanwhileAppearWhenTheWindowIsActivated) {
+    auto* w = open();
+    auto* other = open();
+    inst.exec("insert into cuentas_banco (cuba_cod, banc_cod, cuba_codcta, cuba_numero, "
+              "cuba_titular) values (next value for gen_cuenta_banco, 7, '09', '99', 'NUEVA')");
+    inst.exec("insert into formas_pago (fopa_id, fopa_nom) values (9, 'BONO')");
+    EXPECT_LT(w->accountBox()->list()->find(account("09")), 0);
+    host.area.setActiveSubWindow(other);
+    host.area.setActiveSubWindow(w);
+    EXPECT_GE(w->accountBox()->list()->find(account("09")), 0);
+    EXPECT_TRUE(w->methods().locate("FOPA_ID", {9}));
+}
+
 TEST_F(DepositWindowTest, EscAsksOnlyWhenLinesAreUnsaved) {
     auto* w = open();
     QPointer<Tfconsignacion> kept = w;
