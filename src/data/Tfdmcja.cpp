@@ -3,7 +3,6 @@
 #include "data/ReadOnly.h"
 #include "data/Texts.h"
 #include "platform/DataSet.h"
-#include "platform/SqlText.h"
 #include "shell/Messages.h"
 #include "shell/Tfdm.h"
 
@@ -11,13 +10,13 @@ namespace qv {
 
 namespace {
 
-// A box or a method as the SQL text names it; none when it is empty or not a number.
-std::optional<QString> code(const Value& v) {
+// A box or a method as a number; none when it is empty or not a number.
+std::optional<int> code(const Value& v) {
     if (v.isNull()) return std::nullopt;
     bool ok = false;
-    const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+    const int n = v.toString().trimmed().toInt(&ok);
     if (!ok) return std::nullopt;
-    return QString::number(n);
+    return n;
 }
 
 } // namespace
@@ -28,8 +27,8 @@ Decimal Tfdmcja::efectivo_caja(const Value& caja, const QDate& fecha, const Deci
     Decimal saldo;
     if (const auto box = code(caja); box && fecha.isValid()) {
         fb::Transaction tra(dm_.Quorvan(), readOnly());
-        const auto rows = fb::selectAll(tra, "select * from saldo_en_efectivo(" + *box + "," +
-                                                 sqlDate(fecha.addDays(1)) + ")");
+        const auto rows = fb::selectAll(tra, "select * from saldo_en_efectivo(?, ?)",
+                                        {*box, fecha.addDays(1)});
         if (!rows.empty()) saldo = rows.front().at(0).toDecimal();
     }
     if (saldo < monto && dm_.configuracion("CAJA", "EGRESOS", texts::kValidateCash) == "SI")
@@ -50,16 +49,16 @@ std::vector<Value> Tfdmcja::documento(const Value& caja, const Value& formaPago,
                                       const QString& banco) {
     const auto box = code(caja);
     const auto metodo = code(formaPago);
-    if (!box || !metodo || *metodo == "1" || numero.isEmpty() || cuenta.isEmpty() ||
+    if (!box || !metodo || *metodo == 1 || numero.isEmpty() || cuenta.isEmpty() ||
         banco.isEmpty())
         return {};
     fb::Transaction tra(dm_.Quorvan(), readOnly());
-    fb::Statement query(tra, "select * from documentos_pago_caja where fopa_id = " + *metodo +
-                                 " and dpca_banco = " + quoted(banco) +
-                                 " and dpca_cuenta = " + quoted(cuenta) +
-                                 " and dpca_numero = " + quoted(numero) + " and caja_id = " + *box +
-                                 " and dpca_tiposal = 0 and dpca_idsal = 0");
-    query.open();
+    fb::Statement query(tra, "select * from documentos_pago_caja where fopa_id = ? "
+                             "and dpca_banco = cast(? as varchar(8191)) "
+                             "and dpca_cuenta = cast(? as varchar(8191)) "
+                             "and dpca_numero = cast(? as varchar(8191)) "
+                             "and caja_id = ? and dpca_tiposal = 0 and dpca_idsal = 0");
+    query.open({*metodo, banco, cuenta, numero, *box});
     if (!query.fetch()) return {};
     return {query.value("DPCA_MONTO"), query.value("DPCA_FECHA")};
 }
