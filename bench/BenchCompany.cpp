@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <algorithm>
 
@@ -208,6 +209,12 @@ WriteCount writesSoFar() {
         if (line.startsWith("write_bytes:")) count.bytes = line.mid(12).trimmed().toLongLong();
     }
     return count;
+}
+
+void registerDirectory(const BenchCompany& company, const QString& configDirectory) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, configDirectory);
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "KVT", "Quorvan")
+        .setValue("Directorio", company.directory);
 }
 
 } // namespace qv::bench

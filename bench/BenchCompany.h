@@ -19,6 +19,9 @@ struct BenchCompany {
 };
 
 BenchCompany generateCompany(const QString& directory, int documents);
+// Names the company's installation as the application directory, with the user settings
+// kept in `configDirectory`.
+void registerDirectory(const BenchCompany& company, const QString& configDirectory);
 
 // Median of a list of durations in milliseconds.
 double median(std::vector<double> values);

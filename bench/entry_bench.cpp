@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -67,9 +66,7 @@ int main(int argc, char** argv) {
     QTemporaryDir temp;
     const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.filePath("co");
     const bench::BenchCompany company = bench::generateCompany(folder, documents);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, temp.filePath("config"));
-    QSettings(QSettings::IniFormat, QSettings::UserScope, "KVT", "Quorvan")
-        .setValue("Directorio", company.directory);
+    bench::registerDirectory(company, temp.filePath("config"));
 
     // Account 02: one cheque interface, automatic numbering.
     test::ChequeClerk clerk("AUXILIAR", "x");

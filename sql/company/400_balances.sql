@@ -128,7 +128,8 @@ SELECT V.CUBA_COD, V.DVCH_FECHA, 77, 77, V.DVCH_ID,
 -- moves), SALDOS_BANCO_DOCUMENTO(kind, id, -1) BEFORE the change and
 -- SALDOS_BANCO_DOCUMENTO(kind, id, 1) AFTER it. The difference of the two
 -- is what the change did to the balances, whatever it was (insert, edit,
--- annulment, deletion, new identifier).
+-- annulment, deletion, new identifier). A deposit line that stays in its deposit adds
+-- only what it changes of the deposit's amount (SALDOS_BANCO_LINEA), the same difference.
 -- CHEQUEO_SALDOS_BANCOS rebuilds the table from the documents.
 CREATE TABLE SALDOS_BANCO (
   CUBA_COD      INTEGER NOT NULL,

@@ -3,6 +3,7 @@
 #include "accounting/Tfcontabiliza.h"
 #include "accounting/Tfinterfaces.h"
 #include "documents/Tfcheques.h"
+#include "documents/Tfconsignacion.h"
 #include "documents/Tfnotascredit.h"
 #include "documents/Tfnotasdebito.h"
 #include "documents/Tfretiros.h"
@@ -22,6 +23,7 @@ namespace qv {
 
 void registerWindows(AppContext& app, Navigator& navigator) {
     (void)app;
+    navigator.add<Tfconsignacion>(Target::DepositEntry);
     navigator.add<Tfcheques>(Target::ChequeEntry);
     navigator.add<Tfnotasdebito>(Target::DebitNoteEntry);
     navigator.add<Tfnotascredit>(Target::CreditNoteEntry);

@@ -23,6 +23,10 @@ inline const QString kDateTooFar = QStringLiteral(
 inline const QString kLockDateInvalid = QStringLiteral("La fecha de bloqueo '");
 inline const QString kLockDateInvalidEnd = QStringLiteral("' no es una fecha válida.");
 
+// Cash boxes (the setting is of module "CAJA", category "EGRESOS").
+inline const QString kValidateCash = QStringLiteral("VALIDAR EFECTIVO EN CAJA");
+inline const QString kCashShort = QStringLiteral("El saldo de efectivo es insuficiente.");
+
 // Numbering.
 inline const QString kNoPrefix =
     QStringLiteral("Debe crear antes un prefijo válido para el documento.");

@@ -10,7 +10,27 @@
 namespace qv {
 
 const EntryKind& entryKind(int tido) {
-    static const std::array<EntryKind, 5> kinds{{
+    static const std::array<EntryKind, 6> kinds{{
+        // A deposit's amount is the sum of its lines.
+        {tido::kConsignacion,
+         {613, 317},
+         texts::kUnfinishedDeposit,
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
+         true,
+         "",
+         "consigna_detalle"},
         {tido::kCheque,
          {458, 257},
          texts::kUnfinishedCheque,

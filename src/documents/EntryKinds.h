@@ -37,11 +37,12 @@ struct EntryKind {
     QString noteNumber;
     bool keepsAccount; // the next document keeps the account and the prefix
     QString noteFlag = {}; // "S" while the accompanying debit note is to be created
+    QString lines = {};    // table of the document's lines, keyed by its identifier
 
     const DocumentKind& document() const { return documentKind(tido); }
 };
 
-// The entry kinds: cheques, debit notes, credit notes, transfers and withdrawals.
+// The entry kinds: deposits, cheques, debit notes, credit notes, transfers and withdrawals.
 const EntryKind& entryKind(int tido);
 
 // amount × rate ÷ 10^power in whole units, halves to the even unit, computed exactly;

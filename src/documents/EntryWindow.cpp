@@ -229,6 +229,7 @@ void EntryWindow::openDocument() {
             accounts_->setFilter("CUBA_ESTADO = 'N'");
 
         document_->open();
+        documentOpened();
         if (document_->isEmpty()) {
             document_->append();
         } else if (app_.messages().ask(kind_.unfinishedQuestion)) {
@@ -236,9 +237,12 @@ void EntryWindow::openDocument() {
         } else {
             const DocumentKind& doc = kind_.document();
             fb::Transaction tra(dm.Quorvan());
+            if (!kind_.lines.isEmpty())
+                tra.execute("delete from " + kind_.lines + " where " + doc.idColumn + " = 0");
             tra.execute("delete from " + doc.table + " where " + doc.idColumn + " = 0");
             tra.commit();
             document_->open();
+            documentOpened();
             document_->append();
         }
         edit(kind_.document().dateColumn)
@@ -466,6 +470,7 @@ void EntryWindow::save() {
 void EntryWindow::nextDocument(const Value& cuenta, const QString& prefijo) {
     guarded([&] {
         document_->open();
+        documentOpened();
         document_->append();
         if (cuenta.isNull()) return;
         document_->setValue(kAccount, cuenta);

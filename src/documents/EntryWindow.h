@@ -55,7 +55,7 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     // The save sequence (F2, "F2: Grabar").
     void save();
     // Discards the document and closes the window (Esc, "Esc:Cancelar").
-    void cancelDocument();
+    virtual void cancelDocument();
 
     // Controls, by the column they show.
     LookupBox* accountBox() const { return accountBox_; }
@@ -92,6 +92,8 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
 
     // Runs after the values of a new document are set.
     virtual void recordStarted() {}
+    // Runs each time the document has been read, before a new one is started in it.
+    virtual void documentOpened() {}
     // Step 2 of the save: the document holds an amount (its message shown when not).
     virtual bool readyToSave();
 

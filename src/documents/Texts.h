@@ -6,6 +6,9 @@
 namespace qv::texts {
 
 // Unfinished documents stored with identifier 0.
+inline const QString kUnfinishedDeposit = QStringLiteral(
+    "Se encontró una consignación previa que no está correctamente registrada. Desea "
+    "Consultarla?");
 inline const QString kUnfinishedCheque = QStringLiteral(
     "Se encontró un cheque previo que no está correctamente registrado. Desea Consultarlo?");
 inline const QString kUnfinishedNote = QStringLiteral(
@@ -61,5 +64,31 @@ inline const QString kNoteWithdrawalCheck = QStringLiteral("Generar Nota débito
 inline const QString kNotePrefixLabel = QStringLiteral("Prefijo:");
 inline const QString kNoteNumberLabel = QStringLiteral("Número:");
 inline const QString kNoteAmountLabel = QStringLiteral("Monto:");
+
+// Deposits and their lines.
+inline const QString kDepositAccountLabel = QStringLiteral("Código cuenta:");
+inline const QString kLinesTotal = QStringLiteral("TOTAL:");
+inline const QString kLineAmountZero =
+    QStringLiteral("El monto del documento de pago no puede ser cero.");
+inline const QString kLineAmountNegative =
+    QStringLiteral("El monto del documento de pago no puede ser negativo.");
+inline const QString kChequeIncomplete =
+    QStringLiteral("El cheque debe tener código de banco, cuenta y número.");
+inline const QString kCashZero = QStringLiteral("No debe dejar el monto del efectivo en cero.");
+inline const QString kNotInBox = QStringLiteral("No existe la forma de pago en la caja indicada.");
+inline const QString kBoxFirst = QStringLiteral("Debe ingresar antes la caja a consultar.");
+inline const QString kCancelUnsaved =
+    QStringLiteral("Si cancela ahora perderá los datos no grabados, continuar?");
+// Settings of the deposits (module "BANCOS", category "CONSIGNACIONES").
+inline const QString kValidateMethods = QStringLiteral("VALIDAR FORMAS DE PAGO EN CAJA");
+
+// The cash-box documents window.
+inline const QString kBoxDocumentsCaption = QStringLiteral("Documentos en caja");
+inline const QString kBoxLabel = QStringLiteral("Caja:");
+inline const QString kCashToday = QStringLiteral("Saldo en efectivo hoy:");
+inline const QString kTotalToday = QStringLiteral("Saldo total hoy:");
+inline const QString kChooseButton = QStringLiteral("Enter:Selecciona");
+inline const QString kLeaveButton = QStringLiteral("ESC: Salir");
+inline const QString kSameBankButton = QStringLiteral("Todos los de este &banco");
 
 } // namespace qv::texts

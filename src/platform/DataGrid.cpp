@@ -265,7 +265,10 @@ bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int 
         if (listRow < 0 || listRow >= col.lookup->count()) return false;
         written = col.lookup->key(listRow);
     } else if (role == Qt::EditRole) {
-        const TypedValue typed = parseTyped(def, value.toString());
+        // Amounts of money are typed by the money rules, as in a money field.
+        const TypedValue typed = col.format == NumberFormat::Money
+                                     ? parseMoney(value.toString())
+                                     : parseTyped(def, value.toString());
         if (!typed.value) {
             if (refuse_) refuse_(typed.refusal);
             return false;

@@ -1194,7 +1194,11 @@ QString DataSet::whereKey(const Row& row, std::vector<Value>& params) const {
             if (fields_[i].inUpdate && fields_[i].origin.compare(key, Qt::CaseInsensitive) == 0)
                 column = i;
         if (column < 0) column = checkedIndex(key);
-        const Value& v = original[column];
+        // A link to the master that the master's new key changed was carried over by the
+        // server when the master's row was written: the row is found by its new value.
+        const bool carried =
+            std::find(linkFields_.begin(), linkFields_.end(), column) != linkFields_.end();
+        const Value& v = carried ? valuesOf(row)[column] : original[column];
         if (v.isNull()) {
             terms << identifier(key) + " is null";
         } else {

@@ -210,6 +210,8 @@ public:
     // Links this dataset to `master`: it shows the rows whose `detailFields` equal the
     // master's current `masterFields`, new rows take those values, a change of them in the
     // master carries over to its rows, and the master's applyUpdates sends both together.
+    // The server carries a master's changed key over to the stored rows (a cascading
+    // foreign key): after the master's row, they are found by their new link values.
     void setMaster(DataSet* master, const QString& detailFields, const QString& masterFields);
     DataSet* master() const { return master_; }
 

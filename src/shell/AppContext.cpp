@@ -1,6 +1,7 @@
 #include "shell/AppContext.h"
 
 #include "data/Tfdmbnc.h"
+#include "data/Tfdmcja.h"
 #include "data/Tfdmcnt.h"
 #include "data/Tfdmter.h"
 #include "platform/GridOutput.h"
@@ -11,6 +12,7 @@ AppContext::AppContext(std::unique_ptr<MessageService> messages, std::unique_ptr
     : messages_(std::move(messages)), modal_(std::move(modal)),
       dm_(std::make_unique<Tfdm>(*messages_, *modal_)),
       dmter_(std::make_unique<Tfdmter>(*dm_)),
+      dmcja_(std::make_unique<Tfdmcja>(*dm_)),
       dmbnc_(std::make_unique<Tfdmbnc>(*dm_)),
       dmcnt_(std::make_unique<Tfdmcnt>(*dm_)) {
     // The grids' output entries show their windows and messages through this run's.

@@ -11,6 +11,7 @@ class QWidget;
 namespace qv {
 
 class Tfdmbnc;
+class Tfdmcja;
 class Tfdmcnt;
 class Tfdmter;
 
@@ -25,6 +26,7 @@ public:
     ModalRunner& modal() { return *modal_; }
     Tfdm& dm() { return *dm_; }
     Tfdmter& dmter() { return *dmter_; }
+    Tfdmcja& dmcja() { return *dmcja_; }
     Tfdmbnc& dmbnc() { return *dmbnc_; }
     Tfdmcnt& dmcnt() { return *dmcnt_; }
 
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<ModalRunner> modal_;
     std::unique_ptr<Tfdm> dm_;
     std::unique_ptr<Tfdmter> dmter_;
+    std::unique_ptr<Tfdmcja> dmcja_;
     std::unique_ptr<Tfdmbnc> dmbnc_;
     std::unique_ptr<Tfdmcnt> dmcnt_;
 };

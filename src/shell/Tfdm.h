@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace qv {
 
@@ -60,6 +61,24 @@ public:
         int id = 0;
     } solicitudRevision;
     bool revisarContabilizacion = false;
+    // Cash-box document selection, shared by the deposit windows and the cash-box
+    // documents window: the deposit window writes the box to list (CAJA_ID, as text)
+    // before opening that window, which empties it; the pending documents chosen there
+    // come back in `documentos`, which the deposit window activated next takes over and
+    // empties. A method "3" in `formaPago` at the opening asks for the restricted list
+    // (methods above 2); it stays when a chosen document of that method has no number.
+    struct DocumentoCaja {
+        QString caja;
+        QString formaPago;
+        QString banco;
+        QString cuenta;
+        QString numero;
+    };
+    struct SeleccionCaja {
+        QString caja;
+        QString formaPago;
+        std::vector<DocumentoCaja> documentos;
+    } seleccionCaja;
     // The interface (INBA_ID, as text) that the interfaces list hands to the modification
     // window, which clears it after reading.
     QString claveInterfaz;

@@ -14,8 +14,16 @@ using namespace qv::test;
 
 namespace {
 
+// The movements and balances read here are those of the documents each test stores: the
+// demo's stored deposit goes first.
+void withoutDemoDocuments(TestInstallation& inst) {
+    inst.exec("delete from consigna");
+}
+
 class DocumentTablesTest : public ::testing::Test {
 protected:
+    void SetUp() override { withoutDemoDocuments(inst); }
+
     TestInstallation inst;
     int acc01 = accountId(inst, "01");
     int acc02 = accountId(inst, "02");
@@ -126,6 +134,7 @@ TEST_F(DocumentTablesTest, EachKindMovesItsAccountsAsStated) {
     };
     for (const auto& c : cases) {
         TestInstallation fresh;
+        withoutDemoDocuments(fresh);
         const int a = accountId(fresh, "01");
         const int b = accountId(fresh, "02");
         for (QString sql : c.statements)

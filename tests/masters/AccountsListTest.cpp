@@ -20,6 +20,13 @@ namespace {
 
 class AccountsListTest : public MastersTest {
 protected:
+    // The balances summed here are those of the documents each test stores: the demo's
+    // stored deposit goes first.
+    void SetUp() override {
+        inst.exec("delete from consigna");
+        MastersTest::SetUp();
+    }
+
     Tfcuentasbnco* openList() {
         trigger({"&Cuentas", "&Busqueda de cuentas"});
         return active<Tfcuentasbnco>();
