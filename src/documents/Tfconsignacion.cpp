@@ -83,6 +83,7 @@ void Tfconsignacion::layoutRows(FormBuilder& form) {
         .money()
         .sum();
     grid_->setDataSet(lines_);
+    grid_->setOutput(QStringLiteral("Consignación"), QStringLiteral("Consignación"));
     grid_->setEnterMovesColumn(true);
     grid_->setSearchTimeout(searchDuration());
     grid_->setRefusalHandler([this](const QString& message) { inform(message); });

@@ -1,3 +1,4 @@
+#include "documents/Tfconsignacion.h"
 #include "masters/MastersTestSupport.h"
 #include "masters/Tfbancos.h"
 #include "masters/Tfcuentasbnco.h"
@@ -96,6 +97,9 @@ TEST_F(GridOutputWindowsTest, EveryListWindowNamesItsPrintAndFile) {
              return std::vector{w->itemGrid(), w->elementGrid()};
          },
          "Modificar Formato", "Modformato", Types::English},
+        {"Tfconsignacion",
+         [&] { return std::vector{host.open<Tfconsignacion>(*ctx.app)->grid()}; }, "Consignación",
+         "Consignación", Types::Spanish},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.window);
