@@ -10,6 +10,7 @@ class QWidget;
 
 namespace qv {
 
+class ChildWindow;
 class Tfdmbnc;
 class Tfdmcnt;
 class Tfdmter;
@@ -39,6 +40,11 @@ public:
     std::function<void(int tido, QWidget* parent)> consultDocument;
     // The search window of a kind (F8 of the entry windows).
     std::function<void(int tido, QWidget* parent)> searchDocuments;
+    // The third-party search opened to choose a third party, with `texto` searched at once.
+    // As a child of `owner`, which takes the choice from Tfdmter when it is next activated:
+    std::function<void(ChildWindow* owner, const QString& texto)> buscarTercero;
+    // As a modal window over `parent`: the NIT chosen, empty when none was.
+    std::function<QString(QWidget* parent, const QString& texto)> elegirTercero;
 
 private:
     std::unique_ptr<MessageService> messages_;

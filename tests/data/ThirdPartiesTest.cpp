@@ -19,22 +19,23 @@ TEST(CheckDigit, ModuloElevenOfTheTaxOffice) {
         {"1", "8"},
         {"0", "0"},
         // Published NITs of Colombian companies and offices.
-        {"860002964", "4"}, // Banco de Bogotá
-        {"890903938", "8"}, // Bancolombia
-        {"860034313", "7"}, // Davivienda
-        {"800197268", "4"}, // DIAN
-        {"899999068", "1"}, // Ecopetrol: remainder 1, the digit is the remainder itself
-        {"860003020", "1"}, // BBVA Colombia: remainder 10
-        {"899999115", "8"}, // ETB
-        {" 860002964 ", "4"},        // blanks around it do not count
-        {"123456789012345", "2"},    // fifteen digits, every weight used
-        {"1234567890123456", ""},    // sixteen: no weight for the last digit
+        {"860002964", "4"},       // Banco de Bogotá
+        {"890903938", "8"},       // Bancolombia
+        {"860034313", "7"},       // Davivienda
+        {"800197268", "4"},       // DIAN
+        {"899999068", "1"},       // Ecopetrol: remainder 1, the digit is the remainder itself
+        {"860003020", "1"},       // BBVA Colombia: remainder 10
+        {"899999115", "8"},       // ETB
+        {" 860002964 ", "4"},     // blanks around it do not count
+        {"123456789012345", "2"}, // fifteen digits, every weight used
+        {"1234567890123456", ""}, // sixteen: no weight for the last digit
         {"12-3", ""},
         {"8600029A4", ""},
         {"", ""},
         {"   ", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(Tfdmter::dv(c.nit), c.dv) << '"' << c.nit << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(Tfdmter::dv(c.nit), c.dv) << '"' << c.nit << '"';
 }
 
 TEST(CheckDigit, TheClientAndTheServerAgree) {

@@ -14,7 +14,7 @@ namespace {
 // stays, prefix counters hold digits only, and a NIT of digits carries its right check
 // digit whoever stores it.
 class MastersRulesTest : public ::testing::Test {
-public:
+  public:
     TestInstallation inst;
 
     // The message of the refusal `sql` meets; empty when the server takes it.
@@ -86,7 +86,8 @@ TEST_F(MastersRulesTest, ThirdPartyNamedAnywhereStaysAndAFreeOneGoesWithItsRows)
 }
 
 TEST_F(MastersRulesTest, PrefixThatDocumentsHoldIsNeitherDeletedNorMoved) {
-    const QString enUso = "No puede borrar ni cambiar el prefijo: hay documentos registrados con él.";
+    const QString enUso =
+        "No puede borrar ni cambiar el prefijo: hay documentos registrados con él.";
     inst.exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
               "cheq_monto, cheq_gmfporc, cheq_gmfmonto) values (1, 1, 'CH', '009001', "
               "'2026/12/01', 1000, 4, 4)");
@@ -121,8 +122,8 @@ TEST_F(MastersRulesTest, PrefixCounterHoldsOneToSixDigits) {
     struct Case {
         const char* numero;
         bool taken;
-    } cases[] = {{"7", true}, {"000148", true}, {"12A", false}, {"1234567", false}, {"", false},
-                 {" 12", false}};
+    } cases[] = {{"7", true},        {"000148", true}, {"12A", false},
+                 {"1234567", false}, {"", false},      {" 12", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.numero);
         const QString why = refusal("update prefijos_bancos set prba_numero = ? where tido_cod = "
