@@ -43,7 +43,7 @@ public:
     // movements.
     static void valideCuentaContable(AppContext& app, DataSet& rows, const QString& field);
 
-protected:
+  protected:
     CuentaBancoForm(AppContext& app, const ChildContext& context, const QString& caption,
                     QSize size);
 
@@ -57,7 +57,7 @@ protected:
 
     AppContext& app_;
 
-private:
+  private:
     DataSet* cuentas_;
     DataSet* bancos_;
     DataSet* sucursales_;

@@ -1,7 +1,7 @@
 #include "masters/TFConsecut.h"
 
 #include "masters/CuentaBancoForm.h"
-#include "masters/GridSave.h"
+#include "masters/MasterLists.h"
 #include "masters/Texts.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
@@ -22,20 +22,6 @@ namespace qv {
 namespace {
 
 const QString kNumeroInvalido = QStringLiteral("El número debe tener de uno a seis dígitos.");
-
-// The buttons and the layout every grid editor of this file shares.
-void ponga(QWidget* body, QWidget* top, DataGrid* grid, DataNavigator* navigator,
-           QPushButton* grabar, QPushButton* cancelar) {
-    auto* layout = new QVBoxLayout(body);
-    if (top) layout->addWidget(top);
-    layout->addWidget(grid, 1);
-    auto* abajo = new QHBoxLayout;
-    abajo->addWidget(navigator);
-    abajo->addStretch();
-    abajo->addWidget(grabar);
-    abajo->addWidget(cancelar);
-    layout->addLayout(abajo);
-}
 
 } // namespace
 
@@ -96,7 +82,7 @@ TFConsecut::TFConsecut(AppContext& app, const ChildContext& context)
     bandaLayout->setContentsMargins(0, 0, 0, 0);
     bandaLayout->addWidget(new QLabel(texts::kDocumentLabel, banda));
     bandaLayout->addWidget(documento_, 1);
-    ponga(body(), banda, grid_, navigator_, grabar_, cancelar_);
+    dispongaEditor(body(), banda, grid_, navigator_, grabar_, cancelar_);
 
     connect(documento_, &QComboBox::currentIndexChanged, this, &TFConsecut::tipoElegido);
     connect(grabar_, &QPushButton::clicked, this, &TFConsecut::grabar);
@@ -188,7 +174,7 @@ Tfformaspago::Tfformaspago(AppContext& app, const ChildContext& context)
     grid_->setSearchTimeout(searchDuration());
     grid_->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
     navigator_->setDataSet(formas_);
-    ponga(body(), nullptr, grid_, navigator_, grabar_, cancelar_);
+    dispongaEditor(body(), nullptr, grid_, navigator_, grabar_, cancelar_);
 
     connect(grabar_, &QPushButton::clicked, this, &Tfformaspago::grabar);
     connect(cancelar_, &QPushButton::clicked, this, &QWidget::close);

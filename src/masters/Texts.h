@@ -148,6 +148,7 @@ inline const QString kDescriptionLabel = QStringLiteral("Descripción:");
 inline const QString kUnitLabel = QStringLiteral("Unidad:");
 inline const QString kExit = QStringLiteral("Salir");
 // "Desea borrar definitivamente el artículo " + code + " ?"
-inline const QString kDeleteArticleAsk = QStringLiteral("Desea borrar definitivamente el artículo ");
+inline const QString kDeleteArticleAsk =
+    QStringLiteral("Desea borrar definitivamente el artículo ");
 
 } // namespace qv::texts

@@ -1,5 +1,6 @@
 #include "masters/Tfarticulos.h"
 
+#include "masters/MasterLists.h"
 #include "masters/Texts.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
@@ -97,11 +98,7 @@ void Tfarticulos::buscar() {
 }
 
 void Tfarticulos::relee() {
-    const Value actual =
-        articulos_->isActive() && !articulos_->isEmpty() ? articulos_->value("ARTI_COD") : Value();
-    articulos_->close();
-    articulos_->open();
-    if (!actual.isNull()) articulos_->locate("ARTI_COD", {actual});
+    relea(*articulos_, "ARTI_COD");
 }
 
 void Tfarticulos::activated() {
@@ -145,17 +142,10 @@ void Tfarticulos::modificar() {
 void Tfarticulos::eliminar() {
     const QString codigo =
         articulos_->isEmpty() ? QString() : articulos_->value("ARTI_COD").toString();
-    if (codigo.isEmpty() || !app_.messages().ask(texts::kDeleteArticleAsk + codigo + " ?")) return;
-    try {
-        fb::Transaction tra(app_.dm().Quorvan());
-        tra.execute("delete from articulo where arti_cod = " + quoted(codigo));
-        tra.commit();
-    } catch (const fb::Error& e) {
-        // The server keeps an article that accounting lines name.
-        app_.dm().errors().ManejarError(articulos_, nullptr, e);
-        return;
-    }
-    relee();
+    if (codigo.isEmpty()) return;
+    // The server keeps an article that accounting lines name.
+    borreConPregunta(app_, *articulos_, "ARTI_COD", texts::kDeleteArticleAsk + codigo + " ?",
+                     "delete from articulo where arti_cod = " + quoted(codigo));
 }
 
 void Tfarticulos::seleccionar() {

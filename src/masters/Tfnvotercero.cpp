@@ -2,7 +2,7 @@
 
 #include "data/Tfdmter.h"
 #include "masters/CuentaBancoForm.h"
-#include "masters/GridSave.h"
+#include "masters/MasterLists.h"
 #include "masters/Texts.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
@@ -432,16 +432,7 @@ Tfciudades::Tfciudades(AppContext& app, QWidget* parent)
     navigator->setDataSet(ciudades_);
     auto* grabar = new QPushButton(texts::kSaveNew, this);
     auto* cancelar = new QPushButton(texts::kCancelEdit, this);
-    for (QPushButton* b : {grabar, cancelar})
-        b->setAutoDefault(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grid, 1);
-    auto* abajo = new QHBoxLayout;
-    abajo->addWidget(navigator);
-    abajo->addStretch();
-    abajo->addWidget(grabar);
-    abajo->addWidget(cancelar);
-    layout->addLayout(abajo);
+    dispongaEditor(this, nullptr, grid, navigator, grabar, cancelar);
     connect(grabar, &QPushButton::clicked, this, &Tfciudades::grabar);
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,6 +1,7 @@
 #include "masters/Tfterceros.h"
 
 #include "data/Tfdmter.h"
+#include "masters/MasterLists.h"
 #include "masters/Texts.h"
 #include "masters/Tfnvotercero.h"
 #include "platform/DataGrid.h"
@@ -208,11 +209,7 @@ void BusquedaTerceros::busque(const QString& texto) {
 }
 
 void BusquedaTerceros::relee() {
-    const Value actual =
-        terceros_->isActive() && !terceros_->isEmpty() ? terceros_->value("TERC_NIT") : Value();
-    terceros_->close();
-    terceros_->open();
-    if (!actual.isNull()) terceros_->locate("TERC_NIT", {actual});
+    relea(*terceros_, "TERC_NIT");
 }
 
 void BusquedaTerceros::activado() {
@@ -268,17 +265,10 @@ void BusquedaTerceros::modificar() {
 
 void BusquedaTerceros::eliminar() {
     const QString nit = terceros_->isEmpty() ? QString() : terceros_->value("TERC_NIT").toString();
-    if (nit.isEmpty() || !app_.messages().ask(texts::kDeleteThirdPartyAsk + nit + " ?")) return;
-    try {
-        fb::Transaction tra(app_.dm().Quorvan());
-        tra.execute("delete from terceros where terc_nit = " + quoted(nit));
-        tra.commit();
-    } catch (const fb::Error& e) {
-        // The server keeps a third party that documents or accounting lines name.
-        app_.dm().errors().ManejarError(terceros_, nullptr, e);
-        return;
-    }
-    relee();
+    if (nit.isEmpty()) return;
+    // The server keeps a third party that documents or accounting lines name.
+    borreConPregunta(app_, *terceros_, "TERC_NIT", texts::kDeleteThirdPartyAsk + nit + " ?",
+                     "delete from terceros where terc_nit = " + quoted(nit));
 }
 
 // ------------------------------------------------------------------------ the windows

@@ -46,7 +46,7 @@ public:
     // As a modal window over `parent`: the NIT chosen, empty when none was.
     std::function<QString(QWidget* parent, const QString& texto)> elegirTercero;
 
-private:
+  private:
     std::unique_ptr<MessageService> messages_;
     std::unique_ptr<ModalRunner> modal_;
     std::unique_ptr<Tfdm> dm_;

@@ -16,10 +16,6 @@ namespace {
 
 class ArticleWindowsTest : public MastersTest {
   protected:
-    static void press(QWidget* field, int key) {
-        QApplication::setActiveWindow(field->window());
-        MastersTest::press(field, key);
-    }
     // What was in the field is replaced.
     static void type(QLineEdit* field, const QString& text) {
         QApplication::setActiveWindow(field->window());

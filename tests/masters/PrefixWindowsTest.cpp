@@ -14,10 +14,6 @@ namespace {
 class PrefixWindowsTest : public MastersTest {
   protected:
     PrefixWindowsTest() : MastersTest("ADMIN") {}
-    static void press(QWidget* field, int key) {
-        QApplication::setActiveWindow(field->window());
-        MastersTest::press(field, key);
-    }
     static QStringList sorted(QStringList list) {
         list.sort();
         return list;

@@ -34,16 +34,6 @@ std::function<int(QDialog&)> inModal(std::function<void(QDialog&)> steps) {
 
 class ThirdPartyWindowsTest : public MastersTest {
   protected:
-    // The clerk's hand on the window of `field`, made active again after a modal window
-    // closed, as the window system does.
-    static void press(QWidget* field, int key) {
-        QApplication::setActiveWindow(field->window());
-        MastersTest::press(field, key);
-    }
-    static void type(QWidget* field, const QString& text) {
-        QApplication::setActiveWindow(field->window());
-        MastersTest::type(field, text);
-    }
     BusquedaTerceros* openMaintenance() {
         trigger({"&Mantenimiento", "&Terceros"});
         auto* w = active<Tfterceros>();

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kCheques = 60;
 
-class PrefixWhileSavingTest : public ServerTest<true> {
+class ServerPrefixWhileSavingTest : public ServerTest<true> {
   protected:
     Value value(fb::Database& db, const QString& sql, const std::vector<Value>& params = {}) {
         fb::Transaction tra(db);
@@ -24,7 +24,7 @@ class PrefixWhileSavingTest : public ServerTest<true> {
 // One clerk saves cheques on account 02's prefix CH while another, in the prefix window,
 // clears that prefix's "Activo" on the row it read before the counter moved: the save
 // writes "Activo" alone, so the counter stays where the cheques left it.
-TEST_F(PrefixWhileSavingTest, ActiveFlagSavedMeanwhileLeavesTheCounterAsMoved) {
+TEST_F(ServerPrefixWhileSavingTest, ActiveFlagSavedMeanwhileLeavesTheCounterAsMoved) {
     fb::Database db;
     db.connect(server->company());
     const Value account = value(db, "select cuba_cod from cuentas_banco where cuba_codcta = '02'");
