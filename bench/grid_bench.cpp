@@ -1,7 +1,8 @@
 // A grid over the posting records of a company of many documents (default 1,000,000: one
-// record of 11 columns each), offscreen: the first packet, the scroll bar dragged to the
-// bottom until every row has arrived (painted once, and painted after every packet), and a
-// sort by two titles that keeps the current row;
+// record of 11 columns each), offscreen: the first packet, Ctrl+End (the list's last packet,
+// read from its end), the scroll bar dragged to the bottom until every row has arrived
+// (painted once, and painted after every packet), and a sort by two titles that keeps the
+// current row;
 // each against a raw cursor reading the same rows with the same ORDER BY in the same run,
 // medians of three runs. Resident memory of the process after scrolling to the end.
 //   bench_grid [documents] [folder]
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -61,11 +63,14 @@ int main(int argc, char** argv) {
 
     const QString sql = "select * from contabilizacion order by cntb_id";
     const QString sorted = "select * from contabilizacion order by 2, 3";
-    std::vector<double> first, firstOpen, firstRaw, scroll, scrollPainted, scrollRaw, sort, sortRaw;
+    const QString reversed = "select * from contabilizacion order by cntb_id desc";
+    std::vector<double> first, firstOpen, firstRaw, last, lastRaw, scroll, scrollPainted, scrollRaw,
+        sort, sortRaw;
     long rssStart = rssMb(), rssEnd = 0;
     int rows = 0, sortRows = 0;
     for (int round = 0; round < 3; ++round) {
         firstRaw.push_back(rawRead(db, sql, 1000));
+        lastRaw.push_back(rawRead(db, reversed, 1000));
         scrollRaw.push_back(rawRead(db, sql, 0));
 
         DataSet ds(nullptr, "CContabilizacion");
@@ -87,6 +92,20 @@ int main(int argc, char** argv) {
         grid.setDataSet(&ds);
         QApplication::processEvents();
         first.push_back(msSince(t));
+
+        // Ctrl+End, then Ctrl+Home back to the list's first packet.
+        const auto press = [&grid](Qt::Key key) {
+            QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+            QApplication::sendEvent(&grid, &event);
+        };
+        grid.setFocus();
+        t.start();
+        press(Qt::Key_End);
+        QApplication::processEvents();
+        last.push_back(msSince(t));
+        if (ds.recordCount() != 1000) std::printf("Ctrl+End read %d rows\n", ds.recordCount());
+        press(Qt::Key_Home);
+        QApplication::processEvents();
 
         // The scroll bar held at the bottom: the grid asks for the next packet each time
         // its rows are laid out again, and paints once at the end.
@@ -133,6 +152,8 @@ int main(int argc, char** argv) {
     line("first packet (1,000 rows), shown", bench::median(first), bench::median(firstRaw));
     line("first packet (1,000 rows), dataset open", bench::median(firstOpen),
          bench::median(firstRaw));
+    line("Ctrl+End (the last packet, read from the end)", bench::median(last),
+         bench::median(lastRaw));
     line("scroll to the end", bench::median(scroll), bench::median(scrollRaw));
     line("scroll to the end, painted after every packet", bench::median(scrollPainted),
          bench::median(scrollRaw));

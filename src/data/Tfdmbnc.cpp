@@ -31,11 +31,10 @@ bool Tfdmbnc::existe_numerobco(int tido, int cuenta, const QString& prefijo,
     if (numero.isEmpty()) return false;
     const DocumentKind& kind = documentKind(tido);
     const QString sql = "select " + kind.idColumn + " from " + kind.table +
-                        " where cuba_cod = " + QString::number(cuenta) +
-                        " and prba_pref = " + quoted(prefijo) + " and " + kind.numberColumn +
-                        " = " + quoted(complete_numero(numero));
+                        " where cuba_cod = ? and prba_pref = cast(? as varchar(8191)) and " +
+                        kind.numberColumn + " = cast(? as varchar(8191))";
     fb::Transaction tra(dm_.Quorvan(), readOnly());
-    const Value id = fb::selectValue(tra, sql);
+    const Value id = fb::selectValue(tra, sql, {cuenta, prefijo, complete_numero(numero)});
     setSlot(tido, id.toString());
     return !id.isNull();
 }
@@ -108,18 +107,18 @@ namespace {
 Tfdmbnc::Contabilizacion leaContabilizacion(fb::Transaction& tra, int tido, int iddoc,
                                             int idinter) {
     const DocumentKind& kind = documentKind(tido);
-    const QString sql = "select * from " + kind.postingProcedure + "(" + QString::number(iddoc) +
-                        "," + QString::number(idinter) + ")";
     Tfdmbnc::Contabilizacion hecha;
-    const auto rows = fb::selectAll(tra, sql);
+    const auto rows =
+        fb::selectAll(tra, "select * from " + kind.postingProcedure + "(?, ?)", {iddoc, idinter});
     if (rows.empty()) return hecha;
     const std::vector<Value>& result = rows.front();
     if (result.at(0).toInt() > 0) {
         hecha.errores = texts::kPostingErrors;
         for (const auto& row :
-             fb::selectAll(tra, "select erro_codigo, erro_cadena from errores where erro_tipodoc = " +
-                                    QString::number(kind.code) +
-                                    " and erro_iddoc = " + QString::number(iddoc)))
+             fb::selectAll(tra,
+                           "select erro_codigo, erro_cadena from errores where erro_tipodoc = ? "
+                           "and erro_iddoc = ?",
+                           {kind.code, iddoc}))
             hecha.errores += row.at(0).toString() + ":" + row.at(1).toString() + " ";
     }
     hecha.revisar = result.at(1).toString() == "S";
@@ -183,34 +182,37 @@ int Tfdmbnc::contabilice_documento(int tido, int iddoc, int idinter,
     return termine_contabilizacion(hecha, tido, iddoc, revisar);
 }
 
-int Tfdmbnc::contabilice_nota_acompanante(int tido, int iddoc,
-                                          const std::function<void()>& revisar) {
-    int nota = 0;
-    QString nombre;
-    std::vector<std::vector<Value>> interfaces;
-    {
-        fb::Transaction tra(dm_.Quorvan(), readOnly());
-        const auto notes =
-            fb::selectAll(tra,
-                          "select ndbc_id, cuba_cod, prba_pref, ndbc_numero from notas_debito "
-                          "where ndbc_origen_tipo = ? and ndbc_origen_id = ?",
-                          {tido, iddoc});
-        if (notes.empty()) return 0;
-        nota = static_cast<int>(notes.front().at(0).toInt());
-        nombre = notes.front().at(2).toString().trimmed() + " " + notes.front().at(3).toString();
-        interfaces = fb::selectAll(tra,
-                                   "select inba_id from interfaz_bancos where tido_cod = ? and "
-                                   "cuba_cod = ? and pref_pre = ?",
-                                   {tido::kNotaDebito, notes.front().at(1), notes.front().at(2)});
-    }
+Tfdmbnc::NotaAcompanante Tfdmbnc::contabilice_nota_en(fb::Transaction& tra, int tido,
+                                                       int iddoc) {
+    NotaAcompanante acompanante;
+    const auto notes =
+        fb::selectAll(tra,
+                      "select ndbc_id, cuba_cod, prba_pref, ndbc_numero from notas_debito "
+                      "where ndbc_origen_tipo = ? and ndbc_origen_id = ?",
+                      {tido, iddoc});
+    if (notes.empty()) return acompanante;
+    acompanante.nota = static_cast<int>(notes.front().at(0).toInt());
+    const auto interfaces = fb::selectAll(tra,
+                                          "select inba_id from interfaz_bancos where tido_cod = ? "
+                                          "and cuba_cod = ? and pref_pre = ?",
+                                          {tido::kNotaDebito, notes.front().at(1),
+                                           notes.front().at(2)});
     if (interfaces.size() != 1) {
-        dm_.messages().inform(
-            texts::kNoteNotPosted + nombre +
-            (interfaces.empty() ? texts::kNoteNoInterface : texts::kNoteSeveralInterfaces));
-        return 0;
+        acompanante.queja =
+            texts::kNoteNotPosted + notes.front().at(2).toString().trimmed() + " " +
+            notes.front().at(3).toString() +
+            (interfaces.empty() ? texts::kNoteNoInterface : texts::kNoteSeveralInterfaces);
+        return acompanante;
     }
-    return contabilice_documento(tido::kNotaDebito, nota,
-                                 static_cast<int>(interfaces.front().at(0).toInt()), revisar);
+    acompanante.hecha = contabilice_en(tra, tido::kNotaDebito, acompanante.nota,
+                                       static_cast<int>(interfaces.front().at(0).toInt()));
+    return acompanante;
+}
+
+void Tfdmbnc::termine_nota(const NotaAcompanante& nota, const std::function<void()>& revisar) {
+    if (!nota.queja.isEmpty()) dm_.messages().inform(nota.queja);
+    if (nota.nota != 0 && nota.queja.isEmpty())
+        termine_contabilizacion(nota.hecha, tido::kNotaDebito, nota.nota, revisar);
 }
 
 void Tfdmbnc::contabiliza_pendiente(int idcnt) {

@@ -104,12 +104,19 @@ public:
                               const std::function<void()>& revisar);
 
     // The posting of the debit note that accompanies a stored transfer or withdrawal
-    // (`tido`, `iddoc`): through the debit-note interface of the note's account and prefix
-    // when there is exactly one, as contabilice_documento posts it. With none or several the
-    // clerk is told why the note was not posted; it stays without posting record, pending,
-    // for its posting from its consultation. Answers the note's posting record, 0 when none
-    // was built.
-    int contabilice_nota_acompanante(int tido, int iddoc, const std::function<void()>& revisar);
+    // (`tido`, `iddoc`), in the transaction that stores them and under a savepoint of its
+    // own, as contabilice_en: through the debit-note interface of the note's account and
+    // prefix when there is exactly one. With none or several, `queja` tells the clerk why
+    // the note was not posted; it stays without posting record, pending, for its posting
+    // from its consultation. `nota` is 0 when the document took no note along.
+    struct NotaAcompanante {
+        int nota = 0;
+        QString queja;
+        Contabilizacion hecha;
+    };
+    NotaAcompanante contabilice_nota_en(fb::Transaction& tra, int tido, int iddoc);
+    // The rest of that posting once committed, as termine_contabilizacion.
+    void termine_nota(const NotaAcompanante& nota, const std::function<void()>& revisar);
 
     // The interface list of abre_interfaz (ID, NOMBRE), open only while the clerk chooses;
     // the chosen interface is its current row.

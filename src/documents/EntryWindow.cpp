@@ -441,10 +441,12 @@ void EntryWindow::save() {
         interfaz == 0)
         return;
 
-    // Identifier, document, posting record and voucher go in one transaction, committed
-    // before anything reaches the clerk. A posting the server refuses is undone alone: the
-    // document is stored all the same and waits for its posting from its consultation.
+    // Identifier, document, posting record and voucher, and those of the debit note the
+    // document takes along, go in one transaction, committed before anything reaches the
+    // clerk. A posting the server refuses is undone alone: the document is stored all the
+    // same and waits for its posting from its consultation.
     Tfdmbnc::Contabilizacion posting;
+    Tfdmbnc::NotaAcompanante note;
     bool sent = false;
     bool stored = false;
     guarded([&] {
@@ -459,8 +461,9 @@ void EntryWindow::save() {
         }
         sent = true;
         if (!d.sendUpdates(tra)) return;
-        posting = bnc.contabilice_en(tra, kind_.tido,
-                                     static_cast<int>(d.value(doc.idColumn).toInt()), interfaz);
+        const int id = static_cast<int>(d.value(doc.idColumn).toInt());
+        posting = bnc.contabilice_en(tra, kind_.tido, id, interfaz);
+        if (!kind_.noteNumber.isEmpty()) note = bnc.contabilice_nota_en(tra, kind_.tido, id);
         tra.commit();
         stored = true;
     });
@@ -479,8 +482,7 @@ void EntryWindow::save() {
         if (app_.reviewPosting) app_.reviewPosting(this);
     };
     guarded([&] { bnc.termine_contabilizacion(posting, kind_.tido, iddoc, review); });
-    if (!kind_.noteNumber.isEmpty())
-        guarded([&] { bnc.contabilice_nota_acompanante(kind_.tido, iddoc, review); });
+    guarded([&] { bnc.termine_nota(note, review); });
     bnc.setSlot(kind_.tido, QString::number(iddoc));
     if (app_.printDocument) guarded([&] { app_.printDocument(kind_.tido, this); });
     nextDocument(kind_.keepsAccount ? cuenta : Value(), prefijo);

@@ -299,7 +299,9 @@ QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 bool DataSetModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && dataSet() && dataSet()->isActive() && !dataSet()->allFetched();
+    // A list read from its end has its last row already; its earlier rows come from the top.
+    return !parent.isValid() && dataSet() && dataSet()->isActive() && !dataSet()->allFetched() &&
+           !dataSet()->readsFromEnd();
 }
 
 void DataSetModel::fetchMore(const QModelIndex& parent) {
@@ -324,6 +326,9 @@ DataGrid::DataGrid(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
     connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    // Queued: the scroll bar settles (a model reset passes through the top) before it is read.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DataGrid::fetchEarlierRows,
+            Qt::QueuedConnection);
     footer_->hide();
 
     menu_->addAction(QStringLiteral("&Copiar"), this, &DataGrid::copySelection);
@@ -374,6 +379,20 @@ void DataGrid::setRowPainter(RowPainter painter) {
 void DataGrid::setRefusalHandler(RefusalHandler handler) {
     refuse_ = std::move(handler);
     if (model_) model_->setRefusalHandler(refuse_);
+}
+
+void DataGrid::fetchEarlierRows() {
+    DataSet* ds = dataSet();
+    if (!ds || !ds->readsFromEnd() || ds->allFetched()) return;
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->value() != bar->minimum()) return;
+    const int before = model_->rowCount();
+    ds->fetchMore();
+    // The rows the clerk was looking at stay where they were, below the earlier ones.
+    const int step = verticalScrollMode() == QAbstractItemView::ScrollPerPixel
+                         ? verticalHeader()->defaultSectionSize()
+                         : 1;
+    bar->setValue(bar->minimum() + (model_->rowCount() - before) * step);
 }
 
 void DataGrid::followDataSet() {
@@ -469,7 +488,13 @@ bool DataGrid::searchTyped(const QString& text) {
     lastKey_ = now;
     const QString wanted = extend ? search_ + text : text;
     const int column = std::max(currentIndex().column(), 0);
-    // The rows fetched first, then packet after packet until one answers.
+    // The search starts at the list's first row, also in a list read from its end.
+    if (ds->readsFromEnd() && !ds->allFetched()) ds->first();
+    // The rows fetched first, then packet after packet until one answers, if the server
+    // knows of one.
+    const QString field =
+        column < static_cast<int>(columns_.size()) ? columns_[column].field : QString();
+    bool unread = true;
     int r = 0;
     do {
         for (; r < model_->rowCount(); ++r) {
@@ -479,6 +504,8 @@ bool DataGrid::searchTyped(const QString& text) {
             if (ds->recNo() != r) ds->setRecNo(r);
             return true;
         }
+        if (unread && !ds->mayHoldTextStarting(field, wanted)) break;
+        unread = false;
     } while (ds->fetchMore());
     if (!extend) search_.clear();
     return false;
@@ -490,12 +517,23 @@ void DataGrid::keyPressEvent(QKeyEvent* event) {
         enterMoves();
         return;
     }
-    // Ctrl+End goes to the last record of the list, not of the rows fetched so far.
-    if (state() != EditingState && event->key() == Qt::Key_End &&
-        (event->modifiers() & Qt::ControlModifier) && dataSet() && dataSet()->isActive()) {
-        dataSet()->last();
+    // Ctrl+End and Ctrl+Home go to the last and first record of the list, not of the rows
+    // fetched so far.
+    const bool endOrHome = event->key() == Qt::Key_End || event->key() == Qt::Key_Home;
+    if (state() != EditingState && endOrHome && (event->modifiers() & Qt::ControlModifier) &&
+        dataSet() && dataSet()->isActive()) {
+        if (event->key() == Qt::Key_End)
+            dataSet()->last();
+        else
+            dataSet()->first();
         return;
     }
+    // Up from the first row fetched of a list read from its end brings the rows before it.
+    const bool up = event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp;
+    DataSet* ds = dataSet();
+    if (state() != EditingState && up && currentIndex().row() == 0 && ds && ds->readsFromEnd() &&
+        !ds->allFetched())
+        ds->fetchMore();
     const QString text = event->text();
     const bool typed = !text.isEmpty() && text.at(0).isPrint() &&
                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));

@@ -194,6 +194,9 @@ protected:
 
 private:
     void followDataSet();
+    // In a list read from its end, the packet before the rows fetched, when the clerk has
+    // scrolled up to the first of them.
+    void fetchEarlierRows();
     void titleClicked(int column);
     bool hasFooter() const;
 

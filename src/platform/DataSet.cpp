@@ -104,6 +104,59 @@ qsizetype topLevelOrderBy(const QString& sql) {
     return found;
 }
 
+// An ORDER BY clause ("order by a, b desc nulls last") turned around, so that the server
+// reads the list from its end; empty when the clause holds anything else (a comment, ROWS,
+// FOR UPDATE, PLAN), which is left in its own order.
+QString reversedOrder(const QString& clause) {
+    static const QStringList kStops = {"rows", "for", "plan", "offset", "fetch", "with"};
+    const qsizetype start = clause.indexOf(QLatin1String("by"), 0, Qt::CaseInsensitive) + 2;
+    QStringList items;
+    qsizetype from = start;
+    int depth = 0;
+    const qsizetype n = clause.size();
+    for (qsizetype i = start; i < n;) {
+        const QChar c = clause.at(i);
+        const qsizetype literal = skipLiteral(clause, i);
+        if (literal > i) {
+            if (c != '\'' && c != '"') return {};
+            i = literal;
+        } else if (c == '(' || c == ')') {
+            depth += c == '(' ? 1 : -1;
+            ++i;
+        } else if (c == ',' && depth == 0) {
+            items << clause.mid(from, i - from).trimmed();
+            from = ++i;
+        } else if (c.isLetter() || c == '_') {
+            const qsizetype j = wordEnd(clause, i);
+            if (depth == 0 && kStops.contains(clause.mid(i, j - i).toLower())) return {};
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    items << clause.mid(from).trimmed();
+    QStringList turned;
+    for (QString item : items) {
+        QStringList words = item.split(' ', Qt::SkipEmptyParts);
+        QString nulls;
+        if (words.size() > 2 &&
+            words.at(words.size() - 2).compare("nulls", Qt::CaseInsensitive) == 0) {
+            nulls = words.last().compare("first", Qt::CaseInsensitive) == 0 ? " nulls last"
+                                                                            : " nulls first";
+            words.resize(words.size() - 2);
+        }
+        bool descending = false;
+        const QString last = words.isEmpty() ? QString() : words.last().toLower();
+        if (last == "asc" || last == "ascending" || last == "desc" || last == "descending") {
+            descending = last.startsWith("desc");
+            words.removeLast();
+        }
+        if (words.isEmpty()) return {};
+        turned << words.join(' ') + (descending ? QString() : QStringLiteral(" desc")) + nulls;
+    }
+    return "order by " + turned.join(", ");
+}
+
 // A value given to a field, as a value of the field's type.
 Value coerce(Value::Kind kind, const Value& v) {
     if (v.isNull() || v.kind() == kind) return v;
@@ -261,6 +314,38 @@ QString DataSet::orderedText() const {
     return (own < 0 ? sql_ : sql_.left(own)).trimmed() + '\n' + serverOrderClause_;
 }
 
+QString DataSet::reversedText() const {
+    const QString ordered = orderedText();
+    const qsizetype at = topLevelOrderBy(ordered);
+    if (at < 0) return {};
+    const QString turned = reversedOrder(ordered.mid(at));
+    return turned.isEmpty() ? QString() : ordered.left(at).trimmed() + '\n' + turned;
+}
+
+bool DataSet::mayHoldTextStarting(const QString& field, const QString& text) const {
+    const int index = fieldIndex(field);
+    if (!db_ || allFetched() || index < 0 || fields_[index].kind != Value::Kind::Text) return true;
+    const qsizetype own = topLevelOrderBy(sql_);
+    QStringList names;
+    const QString rows = positionalParameters(own < 0 ? sql_ : sql_.left(own), names);
+    std::vector<Value> params;
+    for (const QString& name : names) {
+        const auto it = params_.find(name);
+        params.push_back(it == params_.end() ? Value() : it->second);
+    }
+    params.push_back(text.toUpper());
+    try {
+        fb::Transaction tra(*db_, fb::TransactionOptions::lookup());
+        return !fb::selectValue(tra,
+                                "select first 1 1 from (" + rows + "\n) q where upper(trim(q." +
+                                    identifier(fields_[index].name) + ")) starting with ?",
+                                params)
+                    .isNull();
+    } catch (const fb::Error&) {
+        return true; // a query the server cannot wrap: the rows themselves will tell
+    }
+}
+
 void DataSet::setServerOrder(const QString& fields) {
     const QStringList names = splitFields(fields);
     QStringList positions;
@@ -292,9 +377,7 @@ QString DataSet::sourceName() const {
 void DataSet::open() {
     if (!db_) usage("The dataset " + objectName() + " has no database");
     close();
-    fb::TransactionOptions reading;
-    reading.readOnly = true;
-    ownTra_ = std::make_unique<fb::Transaction>(*db_, reading);
+    ownTra_ = std::make_unique<fb::Transaction>(*db_, fb::TransactionOptions::lookup());
     openWith(*ownTra_);
 }
 
@@ -303,11 +386,11 @@ void DataSet::open(fb::Transaction& tra) {
     openWith(tra);
 }
 
-void DataSet::openWith(fb::Transaction& tra) {
+void DataSet::openWith(fb::Transaction& tra, const QString& text) {
     if (beforeFetch) beforeFetch();
     try {
         paramNames_.clear();
-        preparedSql_ = positionalParameters(orderedText(), paramNames_);
+        preparedSql_ = positionalParameters(text.isEmpty() ? orderedText() : text, paramNames_);
         std::vector<Value> params;
         for (const QString& name : paramNames_) {
             const auto it = params_.find(name);
@@ -418,8 +501,20 @@ bool DataSet::fetchPacket() {
     }
     packed.shrink_to_fit();
     packets_.push_back(std::move(packed));
-    for (int i = static_cast<int>(rows_.size()) - fetched; i < static_cast<int>(rows_.size()); ++i)
-        placeInView(i);
+    const int firstNew = static_cast<int>(rows_.size()) - fetched;
+    if (fromEnd_) {
+        // Read from the end, the packet's rows come before those read so far, the last
+        // read first.
+        std::vector<int> earlier;
+        for (int i = static_cast<int>(rows_.size()) - 1; i >= firstNew; --i)
+            if (visible(rows_[i])) earlier.push_back(i);
+        view_.insert(view_.begin(), earlier.begin(), earlier.end());
+        if (cur_ >= 0) cur_ += static_cast<int>(earlier.size());
+        ++layout_;
+    } else {
+        for (int i = firstNew; i < static_cast<int>(rows_.size()); ++i)
+            placeInView(i);
+    }
     if (fetched > 0) emit rowsArrived();
     return fetched > 0;
 }
@@ -455,6 +550,7 @@ void DataSet::close() {
     ++layout_;
     stmt_.reset();
     ahead_ = false;
+    fromEnd_ = false;
     ownTra_.reset();
     rows_.clear();
     packets_.clear();
@@ -724,13 +820,18 @@ void DataSet::setRecNo(int position) {
 }
 
 void DataSet::first() {
+    if (fromEnd_ && !allFetched()) {
+        if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
+        open();
+        return;
+    }
     setRecNo(0);
     bof_ = true;
 }
 
 void DataSet::next() {
     if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
-    if (cur_ + 1 >= recordCount()) fetchMore();
+    if (cur_ + 1 >= recordCount() && !fromEnd_) fetchMore();
     bof_ = false;
     if (cur_ + 1 >= recordCount()) {
         eof_ = true;
@@ -744,6 +845,7 @@ void DataSet::next() {
 void DataSet::prior() {
     if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
     eof_ = false;
+    if (cur_ <= 0 && fromEnd_) fetchMore();
     if (cur_ <= 0) {
         bof_ = true;
         return;
@@ -755,7 +857,20 @@ void DataSet::prior() {
 
 void DataSet::last() {
     if ((state_ == State::Edit || state_ == State::Insert) && !post()) return;
-    fetchAll();
+    // A long list is read again from its end, one packet, rather than through every row;
+    // the rows before it come as the clerk goes up. Not when the rows are ordered here,
+    // hold changes not yet sent or follow a master record, nor when the query has no order.
+    const QString reversed =
+        !allFetched() && ownTra_ && !fromEnd_ && indexColumns_.empty() && !hasChanges() && !master_
+            ? reversedText()
+            : QString();
+    if (!reversed.isEmpty()) {
+        close();
+        ownTra_ = std::make_unique<fb::Transaction>(*db_, fb::TransactionOptions::lookup());
+        fromEnd_ = true;
+        openWith(*ownTra_, reversed);
+    }
+    if (!fromEnd_) fetchAll();
     setCurrent(recordCount() - 1);
     eof_ = true;
     currentChanged();
@@ -766,6 +881,8 @@ bool DataSet::locate(const QString& fields, const std::vector<Value>& values) {
     if (columns.size() != values.size())
         usage(objectName() + ": locate needs one value per field");
     if ((state_ == State::Edit || state_ == State::Insert) && !post()) return false;
+    // The search goes from the list's first row.
+    if (fromEnd_ && !allFetched()) open();
     std::vector<Value> wanted;
     for (size_t k = 0; k < columns.size(); ++k)
         wanted.push_back(coerce(fields_[columns[k]].kind, values[k]));

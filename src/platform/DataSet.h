@@ -97,9 +97,15 @@ public:
     std::function<void()> afterFetch;
     void fetchAll();
     // One more packet, as a grid asks for it when its rows come near the end of those
-    // fetched; false when every row had arrived already.
+    // fetched; false when every row had arrived already. After last() has read a long list
+    // from its end, the packet is the one before the rows fetched, and comes before them.
     bool fetchMore();
     bool allFetched() const { return !stmt_; }
+    bool readsFromEnd() const { return fromEnd_; }
+    // Whether the rows not fetched yet may hold a text field starting with `text` (blanks
+    // and case aside), asked of the server so that a search for what no row holds reads no
+    // more packets; true when it cannot tell (another kind of field, a query it cannot wrap).
+    bool mayHoldTextStarting(const QString& field, const QString& text) const;
 
     // ---- fields
     int fieldCount() const { return static_cast<int>(fields_.size()); }
@@ -238,7 +244,10 @@ signals:
 
     // Discards the cached changes and reads the rows again, staying on the same key.
     void readAgain();
-    void openWith(fb::Transaction& tra);
+    // Opens the command text in its order, or `text` instead.
+    void openWith(fb::Transaction& tra, const QString& text = {});
+    // The command text in the reverse of its order; empty when it has none to turn.
+    QString reversedText() const;
     void readMetadata(fb::Transaction& tra);
     bool fetchPacket();
     QString orderedText() const;
@@ -300,7 +309,8 @@ signals:
 
     std::unique_ptr<fb::Transaction> ownTra_;
     std::unique_ptr<fb::Statement> stmt_;
-    bool ahead_ = false; // the statement holds a row fetched to learn that rows are left
+    bool ahead_ = false;   // the statement holds a row fetched to learn that rows are left
+    bool fromEnd_ = false; // the statement reads the list from its end (last())
     bool tableGiven_ = false;
     bool keyGiven_ = false;
     std::map<QString, Override> overrides_; // by upper-case field name

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <list>
 #include <mutex>
 
 using namespace Firebird;
@@ -119,14 +120,68 @@ bool Error::isUserException() const { return hasCode(isc_except); }
 
 // ---------------------------------------------------------------------------- Database
 
-Database::Database() = default;
+// A statement prepared on an attachment, and what running it needs.
+struct Prepared {
+    QString sql;
+    size_t hash = 0;
+    unsigned attachment = 0; // PreparedStatements::attachment when it was prepared
+    bool reusable = false;
+    bool changesMetadata = false;
+    IStatement* stmt = nullptr;
+    IMessageMetadata* in = nullptr;
+    IMessageMetadata* out = nullptr;
+    std::vector<Column> columns;
+    unsigned outLength = 0;
+
+    Prepared() = default;
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+    ~Prepared() {
+        if (out) out->release();
+        if (in) in->release();
+        if (!stmt) return;
+        Status st;
+        stmt->free(&st);
+        if (st.operator&()->getState() & IStatus::STATE_ERRORS) stmt->release();
+    }
+};
+
+// The idle preparations of one attachment, the most recently used first; the oldest goes
+// beyond the limit.
+class PreparedStatements {
+  public:
+    std::unique_ptr<Prepared> take(const QString& sql, size_t hash) {
+        for (auto it = idle_.begin(); it != idle_.end(); ++it)
+            if ((*it)->hash == hash && (*it)->sql == sql) {
+                std::unique_ptr<Prepared> found = std::move(*it);
+                idle_.erase(it);
+                return found;
+            }
+        return nullptr;
+    }
+    void keep(std::unique_ptr<Prepared> prepared) {
+        idle_.push_front(std::move(prepared));
+        if (idle_.size() > kLimit) idle_.pop_back();
+    }
+    void clear() { idle_.clear(); }
+    // Ends the attachment's preparations: those kept go, and none made on it is kept later.
+    void attachmentEnded() {
+        clear();
+        ++attachment;
+    }
+    // Counts the attachments ended, so that a statement prepared on one is never kept for
+    // reuse on a later one.
+    unsigned attachment = 0;
+
+  private:
+    static constexpr size_t kLimit = 128;
+    std::list<std::unique_ptr<Prepared>> idle_;
+};
+
+Database::Database() : prepared_(std::make_shared<PreparedStatements>()) {}
 
 Database::~Database() {
-    if (IAttachment* a = attachment_.exchange(nullptr)) {
-        Status st;
-        a->detach(&st);
-        if (st.operator&()->getState() & IStatus::STATE_ERRORS) a->release();
-    }
+    disconnect();
 }
 
 IAttachment* Database::attachment() const {
@@ -208,6 +263,8 @@ void Database::setForcedWrites(const ConnectionParams& params, bool on) {
 
 void Database::drop() {
     IAttachment* a = attachment();
+    endLookupTransaction();
+    prepared_->attachmentEnded();
     Status st;
     a->dropDatabase(&st);
     st.check();
@@ -215,6 +272,8 @@ void Database::drop() {
 }
 
 void Database::disconnect() {
+    endLookupTransaction();
+    prepared_->attachmentEnded();
     if (IAttachment* a = attachment_.exchange(nullptr)) {
         Status st;
         a->detach(&st);
@@ -233,7 +292,9 @@ void Database::cancelOperation() {
 
 // ---------------------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Database& db, const TransactionOptions& options) : db_(db) {
+namespace {
+
+ITransaction* startTransaction(IAttachment* attachment, const TransactionOptions& options) {
     Status st;
     IXpbBuilder* tpb = util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
     st.check();
@@ -250,16 +311,38 @@ Transaction::Transaction(Database& db, const TransactionOptions& options) : db_(
         tpb->insertTag(&st, isc_tpb_protected);
     }
     st.check();
-    tra_ = db.attachment()->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    ITransaction* tra =
+        attachment->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
     tpb->dispose();
     st.check();
+    return tra;
+}
+
+void endTransaction(ITransaction* tra) {
+    Status st;
+    tra->rollback(&st);
+    if (st.operator&()->getState() & IStatus::STATE_ERRORS) tra->release();
+}
+
+} // namespace
+
+ITransaction* Database::lookupTransaction() {
+    if (!lookup_) lookup_ = startTransaction(attachment(), TransactionOptions::lookup());
+    return lookup_;
+}
+
+void Database::endLookupTransaction() {
+    if (lookup_) endTransaction(lookup_);
+    lookup_ = nullptr;
+}
+
+Transaction::Transaction(Database& db, const TransactionOptions& options)
+    : db_(db), shared_(options.isLookup()) {
+    tra_ = shared_ ? db.lookupTransaction() : startTransaction(db.attachment(), options);
 }
 
 Transaction::~Transaction() {
-    if (!tra_) return;
-    Status st;
-    tra_->rollback(&st);
-    if (st.operator&()->getState() & IStatus::STATE_ERRORS) tra_->release();
+    if (tra_ && !shared_) endTransaction(tra_);
     tra_ = nullptr;
 }
 
@@ -269,16 +352,20 @@ ITransaction* Transaction::handle() const {
 }
 
 void Transaction::commit() {
-    Status st;
-    handle()->commit(&st);
-    st.check();
+    if (!shared_) {
+        Status st;
+        handle()->commit(&st);
+        st.check();
+    }
     tra_ = nullptr;
 }
 
 void Transaction::rollback() {
-    Status st;
-    handle()->rollback(&st);
-    st.check();
+    if (!shared_) {
+        Status st;
+        handle()->rollback(&st);
+        st.check();
+    }
     tra_ = nullptr;
 }
 
@@ -314,63 +401,108 @@ void Savepoint::rollback() {
 
 // ---------------------------------------------------------------------------- Statement
 
-Statement::Statement(Transaction& tra, const QString& sql) : tra_(tra) {
+namespace {
+
+bool changesMetadata(unsigned type, const QString& sql) {
+    return type == isc_info_sql_stmt_ddl ||
+           sql.trimmed().startsWith(QLatin1String("execute block"), Qt::CaseInsensitive);
+}
+
+bool reusable(unsigned type) {
+    switch (type) {
+    case isc_info_sql_stmt_select:
+    case isc_info_sql_stmt_select_for_upd:
+    case isc_info_sql_stmt_insert:
+    case isc_info_sql_stmt_update:
+    case isc_info_sql_stmt_delete:
+    case isc_info_sql_stmt_exec_procedure:
+    case isc_info_sql_stmt_savepoint:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::unique_ptr<Prepared> prepare(Transaction& tra, const QString& sql, size_t hash) {
+    auto p = std::make_unique<Prepared>();
+    p->sql = sql;
+    p->hash = hash;
     Status st;
     const QByteArray text = utf8(sql);
-    stmt_ = tra.database().attachment()->prepare(&st, tra.handle(), text.size(), text.constData(),
-                                                  SQL_DIALECT_V6,
-                                                  IStatement::PREPARE_PREFETCH_METADATA);
+    p->stmt =
+        tra.database().attachment()->prepare(&st, tra.handle(), text.size(), text.constData(),
+                                             SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
     st.check();
-    type_ = stmt_->getType(&st);
-    outMeta_ = stmt_->getOutputMetadata(&st);
-    inMeta_ = stmt_->getInputMetadata(&st);
+    const unsigned type = p->stmt->getType(&st);
+    p->out = p->stmt->getOutputMetadata(&st);
+    p->in = p->stmt->getInputMetadata(&st);
     st.check();
-    const unsigned count = outMeta_->getCount(&st);
-    columns_.reserve(count);
+    p->changesMetadata = changesMetadata(type, sql);
+    p->reusable = reusable(type) && !p->changesMetadata;
+    const unsigned count = p->out->getCount(&st);
+    p->columns.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         Column c;
-        c.name = QString::fromUtf8(outMeta_->getAlias(&st, i));
-        c.relation = QString::fromUtf8(outMeta_->getRelation(&st, i));
-        c.field = QString::fromUtf8(outMeta_->getField(&st, i));
-        c.sqlType = baseType(outMeta_->getType(&st, i));
-        c.subType = outMeta_->getSubType(&st, i);
-        c.scale = outMeta_->getScale(&st, i);
-        const unsigned length = outMeta_->getLength(&st, i);
-        const unsigned charSet = outMeta_->getCharSet(&st, i);
-        const bool text = c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING;
-        c.length = static_cast<int>(text && charSet == 4 ? length / 4 : length);
-        c.nullable = outMeta_->isNullable(&st, i);
+        c.name = QString::fromUtf8(p->out->getAlias(&st, i));
+        c.relation = QString::fromUtf8(p->out->getRelation(&st, i));
+        c.field = QString::fromUtf8(p->out->getField(&st, i));
+        c.sqlType = baseType(p->out->getType(&st, i));
+        c.subType = p->out->getSubType(&st, i);
+        c.scale = p->out->getScale(&st, i);
+        const unsigned length = p->out->getLength(&st, i);
+        const unsigned charSet = p->out->getCharSet(&st, i);
+        const bool isText = c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING;
+        c.length = static_cast<int>(isText && charSet == 4 ? length / 4 : length);
+        c.nullable = p->out->isNullable(&st, i);
         c.kind = kindOf(c.sqlType, c.scale, c.subType);
         if (c.kind == Value::Kind::Null)
             clientFailure(QString("Unsupported data type of column %1").arg(c.name));
-        columns_.push_back(c);
+        p->columns.push_back(c);
     }
     st.check();
-    outBuffer_.resize(outMeta_->getMessageLength(&st));
+    p->outLength = p->out->getMessageLength(&st);
     st.check();
+    return p;
+}
+
+} // namespace
+
+Statement::Statement(Transaction& tra, const QString& sql)
+    : tra_(tra), kept_(tra.database().prepared_) {
+    PreparedStatements& kept = *tra.database().prepared_;
+    const size_t hash = qHash(sql);
+    prepared_ = kept.take(sql, hash);
+    if (!prepared_) {
+        prepared_ = prepare(tra, sql, hash);
+        prepared_->attachment = kept.attachment;
+        // Statements kept on objects a change of metadata alters would make it fail.
+        if (prepared_->changesMetadata) kept.clear();
+    }
+    outBuffer_.resize(prepared_->outLength);
 }
 
 Statement::~Statement() {
     close();
-    if (outMeta_) outMeta_->release();
-    if (inMeta_) inMeta_->release();
-    if (stmt_) {
-        Status st;
-        stmt_->free(&st);
-        if (st.operator&()->getState() & IStatus::STATE_ERRORS) stmt_->release();
-    }
+    const std::shared_ptr<PreparedStatements> kept = kept_.lock();
+    if (kept && prepared_ && prepared_->reusable && prepared_->attachment == kept->attachment)
+        kept->keep(std::move(prepared_));
+}
+
+const std::vector<Column>& Statement::columns() const {
+    return prepared_->columns;
 }
 
 int Statement::parameterCount() const {
     Status st;
-    const int n = static_cast<int>(inMeta_->getCount(&st));
+    const int n = static_cast<int>(prepared_->in->getCount(&st));
     st.check();
     return n;
 }
 
 int Statement::columnIndex(const QString& name) const {
-    for (size_t i = 0; i < columns_.size(); ++i)
-        if (columns_[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    const std::vector<Column>& all = prepared_->columns;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     return -1;
 }
 
@@ -419,7 +551,7 @@ QByteArray getBlob(Status& st, IAttachment* att, ITransaction* tra, ISC_QUAD* id
 
 void Statement::buildInput(const std::vector<Value>& params) {
     Status st;
-    const unsigned count = inMeta_->getCount(&st);
+    const unsigned count = prepared_->in->getCount(&st);
     st.check();
     if (params.size() != count)
         clientFailure(QString("The statement expects %1 parameters, %2 given")
@@ -429,7 +561,7 @@ void Statement::buildInput(const std::vector<Value>& params) {
         inBuffer_.clear();
         return;
     }
-    IMetadataBuilder* builder = inMeta_->getBuilder(&st);
+    IMetadataBuilder* builder = prepared_->in->getBuilder(&st);
     st.check();
     std::vector<QByteArray> texts(count);
     for (unsigned i = 0; i < count; ++i) {
@@ -475,8 +607,8 @@ void Statement::buildInput(const std::vector<Value>& params) {
     IMessageMetadata* meta = builder->getMetadata(&st);
     builder->release();
     st.check();
-    if (inMeta_) inMeta_->release();
-    inMeta_ = meta;
+    prepared_->in->release();
+    prepared_->in = meta;
     inBuffer_.assign(meta->getMessageLength(&st), 0);
     st.check();
     unsigned char* buf = inBuffer_.data();
@@ -537,12 +669,14 @@ void Statement::buildInput(const std::vector<Value>& params) {
 
 void Statement::readRow(const unsigned char* buf) {
     Status st;
-    row_.assign(columns_.size(), Value());
-    for (size_t i = 0; i < columns_.size(); ++i) {
-        const Column& c = columns_[i];
+    const std::vector<Column>& columns = prepared_->columns;
+    IMessageMetadata* outMeta = prepared_->out;
+    row_.assign(columns.size(), Value());
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column& c = columns[i];
         const unsigned idx = static_cast<unsigned>(i);
-        if (*reinterpret_cast<const short*>(buf + outMeta_->getNullOffset(&st, idx))) continue;
-        const unsigned char* p = buf + outMeta_->getOffset(&st, idx);
+        if (*reinterpret_cast<const short*>(buf + outMeta->getNullOffset(&st, idx))) continue;
+        const unsigned char* p = buf + outMeta->getOffset(&st, idx);
         switch (c.sqlType) {
         case SQL_SHORT:
         case SQL_LONG:
@@ -567,7 +701,7 @@ void Statement::readRow(const unsigned char* buf) {
         }
         case SQL_BOOLEAN: row_[i] = static_cast<int64_t>(*p ? 1 : 0); break;
         case SQL_TEXT: {
-            const unsigned length = outMeta_->getLength(&st, idx);
+            const unsigned length = outMeta->getLength(&st, idx);
             QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), length);
             if (s.size() > c.length) s.truncate(c.length);
             row_[i] = s;
@@ -619,9 +753,10 @@ std::vector<Value> Statement::execute(const std::vector<Value>& params) {
     close();
     buildInput(params);
     Status st;
-    const bool outputs = !columns_.empty();
-    stmt_->execute(&st, tra_.handle(), inMeta_, inBuffer_.empty() ? nullptr : inBuffer_.data(),
-                   outputs ? outMeta_ : nullptr, outputs ? outBuffer_.data() : nullptr);
+    const bool outputs = !prepared_->columns.empty();
+    prepared_->stmt->execute(
+        &st, tra_.handle(), prepared_->in, inBuffer_.empty() ? nullptr : inBuffer_.data(),
+        outputs ? prepared_->out : nullptr, outputs ? outBuffer_.data() : nullptr);
     st.check();
     if (!outputs) return {};
     readRow(outBuffer_.data());
@@ -632,8 +767,9 @@ void Statement::open(const std::vector<Value>& params) {
     close();
     buildInput(params);
     Status st;
-    cursor_ = stmt_->openCursor(&st, tra_.handle(), inMeta_,
-                                inBuffer_.empty() ? nullptr : inBuffer_.data(), outMeta_, 0);
+    cursor_ = prepared_->stmt->openCursor(&st, tra_.handle(), prepared_->in,
+                                          inBuffer_.empty() ? nullptr : inBuffer_.data(),
+                                          prepared_->out, 0);
     st.check();
 }
 
@@ -660,7 +796,7 @@ void Statement::close() {
 
 int64_t Statement::affectedRows() const {
     Status st;
-    const ISC_UINT64 n = stmt_->getAffectedRecords(&st);
+    const ISC_UINT64 n = prepared_->stmt->getAffectedRecords(&st);
     st.check();
     return static_cast<int64_t>(n);
 }

@@ -20,6 +20,9 @@ class IMessageMetadata;
 
 namespace qv::fb {
 
+struct Prepared;
+class PreparedStatements;
+
 // A failure reported by the Firebird client or server. `text` keeps the server's own
 // English wording (all lines, joined by "\n"); `codes` the status vector's error codes.
 class Error : public std::runtime_error {
@@ -82,8 +85,21 @@ public:
     Firebird::IAttachment* attachment() const;
 
 private:
+    friend class Transaction;
+    friend class Statement;
+
+    // The transaction every look-up of this attachment shares (read committed, read only),
+    // started on first use and kept while attached: each transaction started writes the
+    // database's header page, through to the disk when forced writes are on, and a read-only
+    // read-committed transaction holds back no garbage collection.
+    Firebird::ITransaction* lookupTransaction();
+    void endLookupTransaction();
+
     std::atomic<Firebird::IAttachment*> attachment_{nullptr};
     ConnectionParams params_;
+    Firebird::ITransaction* lookup_ = nullptr;
+    // Shared with the statements, which may outlive this object or its attachment.
+    std::shared_ptr<PreparedStatements> prepared_;
 };
 
 struct TransactionOptions {
@@ -108,9 +124,15 @@ struct TransactionOptions {
     static TransactionOptions reserving(QStringList tables) {
         return {Isolation::ReadCommitted, false, true, std::move(tables)};
     }
+    bool isLookup() const {
+        return isolation == Isolation::ReadCommitted && readOnly && wait &&
+               reserveForWrite.isEmpty();
+    }
 };
 
 // Rolls back when it goes out of scope uncommitted; the destructor never throws.
+// A look-up (TransactionOptions::lookup) runs in the attachment's shared look-up
+// transaction: its commit and rollback only end this object's use of it.
 class Transaction {
 public:
     explicit Transaction(Database& db, const TransactionOptions& options = {});
@@ -130,6 +152,7 @@ public:
 private:
     Database& db_;
     Firebird::ITransaction* tra_ = nullptr;
+    bool shared_ = false;
 };
 
 // A savepoint of a transaction: work done after it can be undone while the work before it
@@ -167,6 +190,9 @@ struct Column {
 
 // A prepared statement. Parameters are positional ("?"), bound by Value; each value is
 // sent with its own type and the server converts it to the parameter's type.
+// A query, a change of rows or a procedure call is prepared once per attachment: when the
+// statement goes, its preparation is kept for the next statement of the same text. A
+// change of metadata (DDL or EXECUTE BLOCK) drops every kept preparation first.
 class Statement {
 public:
     Statement(Transaction& tra, const QString& sql);
@@ -175,7 +201,7 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     int parameterCount() const;
-    const std::vector<Column>& columns() const { return columns_; }
+    const std::vector<Column>& columns() const;
     int columnIndex(const QString& name) const; // -1 when absent, names compared case-insensitively
 
     // Runs a statement without a cursor; for EXECUTE PROCEDURE the output parameters
@@ -198,15 +224,12 @@ private:
     void readRow(const unsigned char* buffer);
 
     Transaction& tra_;
-    Firebird::IStatement* stmt_ = nullptr;
+    std::weak_ptr<PreparedStatements> kept_;
+    std::unique_ptr<Prepared> prepared_;
     Firebird::IResultSet* cursor_ = nullptr;
-    Firebird::IMessageMetadata* outMeta_ = nullptr;
-    Firebird::IMessageMetadata* inMeta_ = nullptr;
     std::vector<unsigned char> inBuffer_;
     std::vector<unsigned char> outBuffer_;
-    std::vector<Column> columns_;
     std::vector<Value> row_;
-    unsigned type_ = 0;
 };
 
 // Runs one query and returns every row (small lookups).

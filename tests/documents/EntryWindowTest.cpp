@@ -856,6 +856,13 @@ TEST_F(EntryWindowTest, TheAccompanyingNoteIsPostedWhenItsPrefixHasExactlyOneInt
             EXPECT_EQ(reviewed.filter("74:"), noteReview);
             EXPECT_EQ(records, 1);
             expectBalancedVoucher(74, note);
+            // Both posting records were written by the transaction that stored the transfer.
+            EXPECT_EQ(count("select count(distinct d.rdb$record_version) from contabilizacion_det "
+                            "d join contabilizacion c on c.cntb_id = d.cntb_id where "
+                            "(c.cntb_tiporef = '74' and c.cntb_idref = ?) or "
+                            "(c.cntb_tiporef = '76' and c.cntb_idref = ?)",
+                            {note, id}),
+                      1);
         } else {
             // The clerk reads why; the note waits for its posting from its consultation.
             EXPECT_TRUE(reviewed.filter("74:").isEmpty());

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <numeric>
+
 using namespace qv;
 using qv::test::WidgetTest;
 
@@ -178,13 +180,98 @@ TEST_F(LongGridTest, ScrollingToTheEndFetchesOnePacketAtATime) {
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
 }
 
-TEST_F(LongGridTest, CtrlEndGoesToTheLastRecordOfTheList) {
+TEST_F(LongGridTest, CtrlEndReadsOnlyTheLastPacketAndTheRowsBeforeComeGoingUp) {
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    packets = 0;
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    // One packet, read from the end of the list: its last 1,000 movements, in its order.
+    EXPECT_EQ(packets, 1);
+    EXPECT_EQ(movs->value("ID").toInt(), 2500);
+    EXPECT_EQ(grid.dataModel()->rowCount(), 1000);
+    EXPECT_EQ(grid.currentIndex().row(), 999);
+    std::vector<int> last(1000);
+    std::iota(last.begin(), last.end(), 1501);
+    EXPECT_EQ(shownIds(), last);
+
+    // Scrolled up to the first row fetched, the packet before it arrives above it and the
+    // rows the clerk was looking at stay in sight.
+    QScrollBar* bar = grid.verticalScrollBar();
+    bar->setValue(bar->minimum());
+    QApplication::processEvents();
+    EXPECT_EQ(packets, 2);
+    EXPECT_EQ(grid.dataModel()->rowCount(), 2000);
+    EXPECT_EQ(grid.rowAt(0), 1000);
+    EXPECT_EQ(movs->value("ID").toInt(), 2500);
+    EXPECT_EQ(grid.currentIndex().row(), 1999);
+
+    // Up from the first row fetched brings the rest; each movement is there once, in order.
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    ASSERT_EQ(movs->value("ID").toInt(), 501);
+    QTest::keyClick(&grid, Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(packets, 3);
+    EXPECT_TRUE(movs->allFetched());
+    EXPECT_EQ(movs->value("ID").toInt(), 500);
+    EXPECT_EQ(grid.currentIndex().row(), 499);
+    EXPECT_EQ(shownIds(), idsInOrder("id", 2500));
+
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(movs->value("ID").toInt(), 1);
+    EXPECT_EQ(grid.currentIndex().row(), 0);
+}
+
+TEST_F(LongGridTest, CtrlHomeAndSearchReadTheListFromItsStartAgain) {
     grid.setFocus();
     grid.setCurrentIndex(grid.model()->index(0, 0));
     QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(movs->value("ID").toInt(), 2500);
-    EXPECT_EQ(grid.currentIndex().row(), 2499);
-    EXPECT_EQ(grid.dataModel()->rowCount(), 2500);
+    ASSERT_TRUE(movs->readsFromEnd());
+    packets = 0;
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(packets, 1);
+    EXPECT_FALSE(movs->readsFromEnd());
+    EXPECT_EQ(movs->value("ID").toInt(), 1);
+    EXPECT_EQ(shownIds(), idsInOrder("id", 1000));
+
+    // Names are 'N' and four digits; N0007 belongs to movement 1, the first in the list
+    // whose name starts so, although the rows read from the end do not hold it.
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    ASSERT_TRUE(movs->readsFromEnd());
+    grid.setReadOnly(true);
+    grid.setSearchTimeout(1000);
+    grid.setClock([] { return qint64(0); });
+    grid.setCurrentIndex(grid.model()->index(grid.currentIndex().row(), 0));
+    QTest::keyClicks(&grid, "N0007");
+    EXPECT_EQ(movs->value("NOMBRE").toString(), "N0007");
+    EXPECT_EQ(movs->value("ID").toInt(), 1);
+}
+
+TEST_F(LongGridTest, ASearchReadsFurtherPacketsOnlyWhenTheServerHoldsAMatch) {
+    grid.setReadOnly(true);
+    grid.setSearchTimeout(1000);
+    qint64 now = 0;
+    grid.setClock([&now] { return now; });
+    grid.setFocus();
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    const struct Case {
+        const char* typed;
+        int id;      // the movement found; 0: none, the current one stays
+        int packets; // packets read for it
+    } cases[] = {
+        {"N9", 0, 0},       // no name starts so: the server says it, no packet is read
+        {"N0000", 2500, 2}, // the last movement's name: read up to it
+        {"N0007", 1, 0},    // among the rows already read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        now += 5000; // a new search
+        packets = 0;
+        const int before = static_cast<int>(movs->value("ID").toInt());
+        QTest::keyClicks(&grid, c.typed);
+        EXPECT_EQ(packets, c.packets);
+        EXPECT_EQ(movs->value("ID").toInt(), c.id ? c.id : before);
+    }
 }
 
 TEST_F(LongGridTest, TitlesOrderALongListOnTheServerOnTheSameRow) {

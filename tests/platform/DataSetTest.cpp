@@ -42,6 +42,14 @@ protected:
         )", "test");
     }
 
+    // Opens `sql`, ordered on the server by `serverOrder` when one is given.
+    void openOrdered(DataSet& ds, const QString& sql, const QString& serverOrder) {
+        ds.setDatabase(db);
+        ds.setCommandText(sql);
+        ds.open();
+        if (!serverOrder.isEmpty()) ds.setServerOrder(serverOrder);
+    }
+
     // Another clerk's committed statement.
     void exec(const QString& sql, const std::vector<Value>& params = {}) {
         Transaction tra(db);
@@ -338,6 +346,73 @@ TEST_F(DataSetTest, ServerOrderOpensTheQueryAgainInPlaceOfItsOwnOrder) {
         EXPECT_EQ(first, c.first);
         EXPECT_EQ(ds.orderFieldNames().join(';'), c.order);
         EXPECT_TRUE(ds.indexFieldNames().isEmpty());
+    }
+}
+
+TEST_F(DataSetTest, LastReadsALongListFromItsEndInTheListsOwnOrder) {
+    exec("update numeros set texto = null where mod(n, 7) = 0");
+    exec("update numeros set texto = 'igual' where mod(n, 11) = 0");
+    const struct Case {
+        const char* sql;
+        const char* serverOrder;
+        bool fromEnd; // false: the order cannot be turned, every row is read
+    } cases[] = {
+        {"select n, texto from numeros order by n", "", true},
+        {"select n, texto from numeros order by n desc", "", true},
+        {"select n, texto from numeros order by texto nulls last, n desc", "", true},
+        {"select n, texto from numeros order by coalesce(texto, 'zz') ascending, n", "", true},
+        {"select n, texto from numeros order by texto, n", "TEXTO;N", true},
+        {"select n, texto from numeros where n > 0 or texto = 'order by n' order by 2 desc, 1", "",
+         true},
+        {"select n, texto from numeros order by n rows 2000", "", false},
+        {"select n, texto from numeros order by n -- the newest last", "", false},
+        {"select n, texto from numeros", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        // The whole list, read forward.
+        DataSet all(nullptr, "CNumeros");
+        openOrdered(all, c.sql, c.serverOrder);
+        all.fetchAll();
+        std::vector<int> list;
+        for (all.first(); !all.eof(); all.next())
+            list.push_back(static_cast<int>(all.value(0).toInt()));
+        ASSERT_GE(list.size(), 2000u);
+
+        DataSet ds(nullptr, "CNumeros");
+        openOrdered(ds, c.sql, c.serverOrder);
+        int packets = 0;
+        ds.beforeFetch = [&packets] { ++packets; };
+        ds.last();
+        EXPECT_EQ(ds.readsFromEnd(), c.fromEnd);
+        EXPECT_EQ(ds.recNo(), ds.recordCount() - 1);
+        EXPECT_TRUE(ds.eof());
+        if (!c.fromEnd) {
+            EXPECT_EQ(ds.recordCount(), static_cast<int>(list.size()));
+            continue;
+        }
+        // One packet from the end: the last 1,000 rows of the list, in its order.
+        EXPECT_EQ(packets, 1);
+        ASSERT_EQ(ds.recordCount(), 1000);
+        EXPECT_EQ(ds.value(0).toInt(), list.back());
+        // Going up from the first row fetched brings the rows before it.
+        ds.setRecNo(0);
+        const qint64 firstFetched = ds.value(0).toInt();
+        ds.prior();
+        EXPECT_EQ(packets, 2);
+        EXPECT_EQ(ds.recordCount(), 2000);
+        EXPECT_EQ(ds.recNo(), 999);
+        ds.next();
+        EXPECT_EQ(ds.value(0).toInt(), firstFetched);
+        ds.fetchAll();
+        std::vector<int> read;
+        for (int p = 0; p < ds.recordCount(); ++p)
+            read.push_back(static_cast<int>(ds.valueAt(p, 0).toInt()));
+        EXPECT_EQ(read, list); // every row once, in the list's order
+        // The first record is the list's first again.
+        ds.last();
+        ds.first();
+        EXPECT_EQ(ds.value(0).toInt(), list.front());
     }
 }
 

@@ -154,6 +154,97 @@ TEST_F(FirebirdTest, ReservedTableKeepsOthersOut) {
     EXPECT_THROW(w.execute("insert into t (id) values (9)"), Error);
 }
 
+TEST_F(FirebirdTest, LookUpsShareOneTransactionAndSeeWhatOthersCommit) {
+    const auto lookUp = [this](const QString& sql) {
+        Transaction tra(db, TransactionOptions::lookup());
+        const Value v = selectValue(tra, sql);
+        tra.commit();
+        return v;
+    };
+    const Value first = lookUp("select current_transaction from rdb$database");
+    {
+        Transaction other(db);
+        other.execute("insert into t (id, name) values (1, 'nuevo')");
+        other.commit();
+    }
+    // No transaction of its own (each would write the database header), and read committed:
+    // the other transaction's row is seen.
+    EXPECT_EQ(lookUp("select current_transaction from rdb$database"), first);
+    EXPECT_EQ(lookUp("select name from t where id = 1").toString(), "nuevo");
+    {
+        Transaction tra(db, TransactionOptions::lookup());
+        EXPECT_THROW(selectValue(tra, "select nothing from t"), Error);
+        tra.rollback();
+    }
+    EXPECT_EQ(lookUp("select current_transaction from rdb$database"), first);
+    // A transaction that writes is its own.
+    Transaction writing(db);
+    EXPECT_NE(selectValue(writing, "select current_transaction from rdb$database"), first);
+}
+
+TEST_F(FirebirdTest, PreparedStatementsAreReusedUntilTheMetadataChanges) {
+    {
+        Transaction tra(db);
+        tra.execute("insert into t (id, name) values (?, ?)", {1, "uno"});
+        tra.execute("insert into t (id, name) values (?, ?)", {2, "dos"});
+        EXPECT_EQ(selectValue(tra, "select count(*) from t").toInt(), 2);
+        tra.commit();
+    }
+    const auto columns = [this] {
+        Transaction tra(db, TransactionOptions::lookup());
+        Statement st(tra, "select * from t");
+        return st.columns().size();
+    };
+    const size_t before = columns();
+    {
+        // The same text in use twice at once: two statements, each with its own cursor.
+        Transaction tra(db, TransactionOptions::lookup());
+        Statement a(tra, "select id from t order by id");
+        Statement b(tra, "select id from t order by id");
+        a.open();
+        b.open();
+        ASSERT_TRUE(a.fetch());
+        ASSERT_TRUE(b.fetch());
+        ASSERT_TRUE(a.fetch());
+        EXPECT_EQ(a.value(0).toInt(), 2);
+        EXPECT_EQ(b.value(0).toInt(), 1);
+    }
+    // Kept statements on a table do not stand in the way of changing it, and the next
+    // statement of the same text sees the change.
+    {
+        Transaction ddl(db);
+        ddl.execute("alter table t add extra integer");
+        ddl.commit();
+    }
+    EXPECT_EQ(columns(), before + 1);
+    {
+        Transaction ddl(db);
+        ddl.execute("alter table t drop extra");
+        ddl.commit();
+    }
+    EXPECT_EQ(columns(), before);
+    // A reconnection prepares again, also a statement that outlived the attachment it was
+    // prepared on.
+    {
+        Transaction tra(db, TransactionOptions::lookup());
+        Statement old(tra, "select count(*) from t");
+        db.connect(params);
+    }
+    EXPECT_EQ(columns(), before);
+    {
+        Transaction tra(db, TransactionOptions::lookup());
+        EXPECT_EQ(selectValue(tra, "select count(*) from t").toInt(), 2);
+    }
+    // One that outlives its database object goes with its attachment.
+    auto other = std::make_unique<Database>();
+    other->connect(params);
+    auto tra = std::make_unique<Transaction>(*other, TransactionOptions::lookup());
+    auto late = std::make_unique<Statement>(*tra, "select count(*) from t");
+    tra.reset();
+    other.reset();
+    late.reset();
+}
+
 TEST_F(FirebirdTest, RunningStatementCanBeCancelledFromAnotherThread) {
     Transaction tra(db);
     Statement s(tra, "select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, "
