@@ -20,18 +20,21 @@ QString Tfdmter::nom_tercero(const QString& nit) {
 QString Tfdmter::nombre_cliente(const QString& nit) {
     fb::Transaction tra(dm_.Quorvan(), readOnly());
     const auto rows = fb::selectAll(
-        tra, "select t.terc_nit, terc_nom, vend_cod, clie_estado, clie_rtefte, clie_rteiva, "
-             "clie_rteica, clie_rtftebase, clie_dtomax, clie_cupo from terceros t, clientes c "
-             "where t.terc_nit = c.terc_nit and t.terc_nit = " +
-                 quoted(nit) + " and t.terc_clie = 'S'");
+        tra,
+        "select t.terc_nit, terc_nom, vend_cod, clie_estado, clie_rtefte, clie_rteiva, "
+        "clie_rteica, clie_rtftebase, clie_dtomax, clie_cupo from terceros t, clientes c "
+        "where t.terc_nit = c.terc_nit and t.terc_nit = cast(? as varchar(8191)) "
+        "and t.terc_clie = 'S'",
+        {nit});
     return rows.empty() ? QString() : rows.front().at(1).toString();
 }
 
 bool Tfdmter::existe_nit(const QString& nit) {
     fb::Transaction tra(dm_.Quorvan(), readOnly());
-    return !fb::selectAll(tra, "select terc_nit, terc_nom, terc_clie, terc_prov from terceros "
-                               "where terc_nit = " +
-                                   quoted(nit))
+    return !fb::selectAll(tra,
+                          "select terc_nit, terc_nom, terc_clie, terc_prov from terceros "
+                          "where terc_nit = cast(? as varchar(8191))",
+                          {nit})
                 .empty();
 }
 
