@@ -134,4 +134,16 @@ BEGIN
             '"' || REPLACE(objeto, '"', '""') || '" TO ' || clase || ' "' || REPLACE(nombre, '"', '""') || '"';
 END^
 
+-- The clerk who keeps the prefix registry adds, changes and deletes prefixes (the server
+-- keeps those that documents hold), but does not move the counter of a prefix that exists:
+-- only the numbering does.
+EXECUTE BLOCK
+AS
+BEGIN
+    IF (EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PREFIJOS_BANCOS')) THEN
+        EXECUTE STATEMENT 'GRANT INSERT, DELETE, UPDATE (TIDO_COD, CUBA_COD, PRBA_PREF, PRBA_AUTO, '
+                          || 'PRBA_ACTIVO, PRBA_PROY, PRBA_CENTRO, TICO_COD, PRBA_USUARIO) '
+                          || 'ON PREFIJOS_BANCOS TO ROLE QUORVAN_AUXILIAR';
+END^
+
 SET TERM ; ^

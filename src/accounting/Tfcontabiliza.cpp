@@ -208,11 +208,13 @@ Tfcontabiliza::Tfcontabiliza(AppContext& app, QWidget* parent)
                     now.column() != before.column())
                     columnaDejada(before.column());
             });
-    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
-        // Accounts, third parties and centres are chosen in their lookup windows when
-        // those join; the line is ready for them.
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
+        // Accounts and centres are chosen in their lookup windows when those join; the line
+        // is ready for them. A third party is chosen in its search.
         DataSet& ds = *CContabilizacion_det_;
         if (ds.isEmpty() || !ds.fieldIsEmpty(ds.fieldIndex(kCuenta))) ds.edit();
+        if (at.column() == ColTercero && app_.elegirTercero && ds.state() != DataSet::State::Browse)
+            elijaTercero(texto(kTercero));
     });
     connect(plantillasBoton_, &QPushButton::clicked, this, &Tfcontabiliza::traerPlantilla);
     // A line added with the navigator is typed at once, from its first column.
@@ -314,6 +316,7 @@ void Tfcontabiliza::cuentaCambiada() {
 
 void Tfcontabiliza::terceroCambiado() {
     const QString nit = texto(kTercero);
+    if (pideBusqueda(nit) && app_.elegirTercero) return elijaTercero(nit.mid(1));
     if (nit.isEmpty() || pideBusqueda(nit)) return;
     if (nit == kDitto) return escriba(kTercero, ultimoTercero_);
     fb::Transaction tra(app_.dm().Quorvan(), readOnly());
@@ -325,6 +328,13 @@ void Tfcontabiliza::terceroCambiado() {
     } else {
         nombreTercero_->setText(rows.front().at(0).toString());
     }
+}
+
+void Tfcontabiliza::elijaTercero(const QString& busqueda) {
+    // The third-party search, modal, in selection mode. Nothing chosen leaves a third party
+    // already there and empties a search request.
+    const QString elegido = app_.elegirTercero(this, busqueda);
+    if (!elegido.isEmpty() || pideBusqueda(texto(kTercero))) escriba(kTercero, elegido);
 }
 
 void Tfcontabiliza::centroCambiado() {

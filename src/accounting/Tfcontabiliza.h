@@ -105,6 +105,8 @@ class Tfcontabiliza : public QDialog {
     // Line rules, on each change of their field.
     void cuentaCambiada();
     void terceroCambiado();
+    // The third-party search as a modal choice for the current line, `busqueda` searched.
+    void elijaTercero(const QString& busqueda);
     void centroCambiado();
     void dittoCambiado(const QString& campo, const QString& ultimo);
     void debitoCambiado();

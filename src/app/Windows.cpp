@@ -8,9 +8,11 @@
 #include "documents/Tfnotasdebito.h"
 #include "documents/Tfretiros.h"
 #include "documents/Tftransferencia.h"
+#include "masters/TFConsecut.h"
 #include "masters/Tfbancos.h"
 #include "masters/Tfcrearcuentas.h"
 #include "masters/Tfcuentasbnco.h"
+#include "masters/Tfterceros.h"
 #include "platform/GridOutput.h"
 #include "printing/Tfformatos.h"
 #include "printing/Tfimprimedocumento.h"
@@ -34,6 +36,13 @@ void registerWindows(AppContext& app, Navigator& navigator) {
     navigator.add<Tfbancos>(Target::Banks);
     navigator.add<Tfformatos>(Target::PrintFormats);
     navigator.add<Tfinterfaces>(Target::AccountingInterfaces);
+    navigator.add<TFConsecut>(Target::Prefixes);
+    navigator.add<Tfformaspago>(Target::PaymentMethods);
+    navigator.add(Target::ThirdPartiesMaintenance,
+                  [](AppContext& app, const ChildContext& context) -> ChildWindow* {
+                      app.dm().mantenimientoTerceros = true;
+                      return new Tfterceros(app, context);
+                  });
 
     // A grid's print asks the output options first, on the preview.
     GridOutput::setOutputChooser([&app](QWidget* parent) {
@@ -49,6 +58,17 @@ void registerWindows(AppContext& app, Navigator& navigator) {
         } catch (const std::exception& e) {
             app.dm().errors().ENoManejada(e);
         }
+    };
+    app.buscarTercero = [&app](ChildWindow* owner, const QString& texto) {
+        ChildContext context = owner->context();
+        context.owner = owner;
+        auto* window = new Tfterceros(app, context);
+        window->open();
+        if (!texto.isEmpty()) window->busqueda()->busque(texto);
+    };
+    app.elegirTercero = [&app](QWidget* parent, const QString& texto) {
+        app.dm().seleccionModal = true;
+        return Tfterceros::elija(app, parent, texto);
     };
     app.printDocument = [&app](int tido, QWidget* parent) {
         Tfimprimedocumento::imprime(app, tido, parent);

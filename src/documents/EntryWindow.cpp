@@ -188,7 +188,13 @@ void EntryWindow::addDocumentRows(FormBuilder& form) {
         DataEdit* name = addEdit(kind_.beneficiary);
         nit->setPlaceholderText(texts::kNitPlaceholder);
         name->setPlaceholderText(texts::kNamePlaceholder);
-        form.row(texts::kBeneficiaryLabel, {nit, name});
+        // The third-party search opens from its button, a double click on the NIT or a NIT
+        // typed as "?" and a text to search.
+        auto* buscar = new QPushButton(QStringLiteral("..."), body());
+        buscar->setEnabled(bool(app_.buscarTercero));
+        connect(buscar, &QPushButton::clicked, this, [this] { searchThirdParty({}); });
+        nit->installEventFilter(this);
+        form.row(texts::kBeneficiaryLabel, {nit, name}, buscar);
         nit->setMaximumWidth(nit->fontMetrics().horizontalAdvance(QStringLiteral("9999999999-9")) + 12);
     }
     DataEdit* amount = addEdit(kind_.amount, new NumberEdit(body()));
@@ -368,8 +374,28 @@ void EntryWindow::setComputed(const QString& column, const QString& name,
     inform(message);
 }
 
+void EntryWindow::searchThirdParty(const QString& text) {
+    if (!app_.buscarTercero) return;
+    app_.dmter().solicite(this);
+    app_.buscarTercero(this, text);
+}
+
+bool EntryWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && !kind_.nit.isEmpty() &&
+        watched == edit(kind_.nit)) {
+        searchThirdParty({});
+        return true;
+    }
+    return ChildWindow::eventFilter(watched, event);
+}
+
 void EntryWindow::nitChanged() {
     const QString nit = document_->value(kind_.nit).toString();
+    if (nit.startsWith('?')) {
+        // A search, not a NIT: the field waits for the third party chosen.
+        document_->setValue(kind_.nit, Value());
+        return searchThirdParty(nit.mid(1));
+    }
     QString nombre;
     if (!nit.isEmpty() && !guarded([&] { nombre = app_.dmter().nom_tercero(nit); })) return;
     document_->setValue(kind_.beneficiary, nombre.isEmpty() ? Value() : Value(nombre));
@@ -378,11 +404,10 @@ void EntryWindow::nitChanged() {
 
 void EntryWindow::activated() {
     // A third party chosen in the third-party search arrives through its selection.
-    QString& seleccion = app_.dmter().seleccion;
-    if (kind_.nit.isEmpty() || seleccion.isEmpty() || !document_->isActive()) return;
-    const QString nit = seleccion;
-    seleccion.clear();
-    document_->setValue(kind_.nit, nit);
+    // Only this window's request is answered here.
+    if (kind_.nit.isEmpty() || !document_->isActive()) return;
+    const QString nit = app_.dmter().tome_seleccion(this);
+    if (!nit.isEmpty()) document_->setValue(kind_.nit, nit);
 }
 
 // ------------------------------------------------------------------------ saving

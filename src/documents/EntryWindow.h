@@ -104,6 +104,7 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     void configurarProviders() override;
     void activated() override;
     bool windowKey(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // EntryNumbering::Host
@@ -119,6 +120,8 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     void numberChanged();
     void dateChanged();
     void nitChanged();
+    // Opens the third-party search for this window, `text` searched at once.
+    void searchThirdParty(const QString& text);
     void computeTax();
     void computeLevy();
     // Writes a computed amount into `column`; a computation that fails or passes thirteen

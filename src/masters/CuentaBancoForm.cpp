@@ -55,7 +55,7 @@ CuentaBancoForm::CuentaBancoForm(AppContext& app, const ChildContext& context,
         control->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
     }
     for (const char* field : {"CUBA_CTACONTA", "CUBA_CTAGMF", "CUBA_CTAIVA"})
-        cuentas_->onChange(field, [this, field] { valideCuentaContable(field); });
+        cuentas_->onChange(field, [this, field] { valideCuentaContable(app_, *cuentas_, field); });
 
     connect(grabar_, &QPushButton::clicked, this, [this] { grabar(); });
     connect(cancelar_, &QPushButton::clicked, this, &QWidget::close);
@@ -90,10 +90,10 @@ bool CuentaBancoForm::windowKey(QKeyEvent* event) {
     return ChildWindow::windowKey(event);
 }
 
-void CuentaBancoForm::valideCuentaContable(const QString& field) {
-    const QString cuenta = cuentas_->value(field).toString().trimmed();
+void CuentaBancoForm::valideCuentaContable(AppContext& app, DataSet& rows, const QString& field) {
+    const QString cuenta = rows.value(field).toString().trimmed();
     if (cuenta.isEmpty() || cuenta.startsWith('?')) return;
-    if (!app_.dmcnt().valide_cuenta(cuenta)) cuentas_->setValue(field, Value());
+    if (!app.dmcnt().valide_cuenta(cuenta)) rows.setValue(field, Value());
 }
 
 } // namespace qv

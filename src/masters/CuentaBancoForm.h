@@ -38,7 +38,12 @@ public:
     QPushButton* grabarButton() const { return grabar_; }
     QPushButton* cancelarButton() const { return cancelar_; }
 
-protected:
+    // A ledger account typed into `field` of `rows`: one starting with "?" is left for the
+    // chart of accounts lookup; any other is checked, and emptied when it may not receive
+    // movements.
+    static void valideCuentaContable(AppContext& app, DataSet& rows, const QString& field);
+
+  protected:
     CuentaBancoForm(AppContext& app, const ChildContext& context, const QString& caption,
                     QSize size);
 
@@ -52,11 +57,7 @@ protected:
 
     AppContext& app_;
 
-private:
-    // A ledger account typed into `field`: one starting with "?" is left for the chart of
-    // accounts lookup; any other is checked, and emptied when it may not receive movements.
-    void valideCuentaContable(const QString& field);
-
+  private:
     DataSet* cuentas_;
     DataSet* bancos_;
     DataSet* sucursales_;

@@ -48,4 +48,107 @@ inline const QString kCompanyNameSetting = QStringLiteral("NOMBRE COMPAÑIA");
 // Banks.
 inline const QString kBanksCaption = QStringLiteral("Bancos");
 
+// Third-party search.
+inline const QString kThirdPartiesCaption = QStringLiteral("Busqueda de Terceros");
+inline const QString kSearchFor = QStringLiteral("Buscar:");
+inline const QString kSearchIn = QStringLiteral("Buscar en:");
+inline const QString kByNit = QStringLiteral("&NIT");
+inline const QString kByName = QStringLiteral("No&mbre");
+inline const QString kByContact = QStringLiteral("Con&tacto");
+inline const QString kAnyPosition = QStringLiteral("Buscar e&n cualquier posición");
+inline const QString kSortHint =
+    QStringLiteral("Haga Click sobre el nombre la columna para ordenar la consulta.");
+inline const QString kLocateHint = QStringLiteral(
+    "Para ubicar un tercero seleccione la columna por la que desea buscar y digite parte del "
+    "dato a ubicar.");
+inline const QString kNewThirdParty = QStringLiteral("F5:&Nuevo");
+inline const QString kDeleteThirdParty = QStringLiteral("F3:&Eliminar");
+inline const QString kModifyThirdParty = QStringLiteral("F4:&Modificar");
+inline const QString kSelectThirdParty = QStringLiteral("Enter:Seleccionar");
+inline const QString kLeave = QStringLiteral("Esc: Salir");
+// "Desea borrar definitivamente el tercero con NIT " + NIT + " ?"
+inline const QString kDeleteThirdPartyAsk =
+    QStringLiteral("Desea borrar definitivamente el tercero con NIT ");
+inline const QString kAccessRefusedCapital =
+    QStringLiteral("Acceso no permitido. Comuníquese con el administrador del sistema.");
+
+// "Nuevo tercero" and "Modificar tercero".
+inline const QString kNewThirdPartyCaption = QStringLiteral("Nuevo tercero");
+inline const QString kModifyThirdPartyCaption = QStringLiteral("Modificar tercero");
+inline const QString kIdentificationGroup = QStringLiteral("Identificación ");
+inline const QString kLocationGroup = QStringLiteral("Ubicación ");
+inline const QString kNotesGroup = QStringLiteral("Observaciones ");
+inline const QString kNitLabel = QStringLiteral("N.I.T.:");
+inline const QString kDvLabel = QStringLiteral("DV:");
+inline const QString kIdTypeLabel = QStringLiteral("Tipo ID:");
+inline const QString kCustomer = QStringLiteral("&Cliente");
+inline const QString kSupplier = QStringLiteral("&Proveedor");
+inline const QString kEmployee = QStringLiteral("&Empleado");
+inline const QString kCompanyNameLabel = QStringLiteral("Razón social:");
+inline const QString kFirstNameLabel = QStringLiteral("1er nombre:");
+inline const QString kSecondNameLabel = QStringLiteral("2do nombre:");
+inline const QString kFirstSurnameLabel = QStringLiteral("1er apellido:");
+inline const QString kSecondSurnameLabel = QStringLiteral("2do apellido:");
+inline const QString kAddressLabel = QStringLiteral("Dirección:");
+inline const QString kCityLabel = QStringLiteral("Ciudad:");
+inline const QString kPhonesLabel = QStringLiteral("Teléfonos:");
+inline const QString kFaxLabel = QStringLiteral("Fax:");
+inline const QString kMobileLabel = QStringLiteral("Celular:");
+inline const QString kEmailLabel = QStringLiteral("e-mail:");
+inline const QString kContactLabel = QStringLiteral("Contacto:");
+inline const QString kAnniversaryLabel = QStringLiteral("Aniversario:");
+inline const QString kAccountingButton = QStringLiteral("F11:Contabilidad");
+inline const QString kContinue = QStringLiteral("F2: Continuar");
+inline const QString kThirdPartyAccountLabel = QStringLiteral("Tercero:");
+inline const QString kWithholdingLabel = QStringLiteral("Retencion fuente:");
+inline const QString kExpensesLabel = QStringLiteral("Gastos:");
+inline const QString kSalesLabel = QStringLiteral("Ventas:");
+inline const QString kVatWithholdingLabel = QStringLiteral("Retención I.V.A.:");
+inline const QString kIcaWithholdingLabel = QStringLiteral("Retención ICA:");
+inline const QString kVatExempt = QStringLiteral("Exento de IVA");
+inline const QString kSaveNew = QStringLiteral("F2: Grabar");
+inline const QString kSaveEdit = QStringLiteral("F2: Guardar");
+inline const QString kCancelNew = QStringLiteral("ESC:Cancelar");
+inline const QString kCancelEdit = QStringLiteral("Esc: Cancelar");
+inline const QString kNitRegistered = QStringLiteral("El Nit ya está Registrado.");
+inline const QString kNitRequired =
+    QStringLiteral("Falta ingresar el NIT o identificación del tercero.");
+inline const QString kIdTypeRequired = QStringLiteral("Falta ingresar el tipo de documento.");
+inline const QString kNameRequired = QStringLiteral("Falta ingresar el nombre del tercero.");
+inline const QString kNitNotFound = QStringLiteral("No se encontró el NIT seleccionado.");
+inline const QString kWrongCheckDigit =
+    QStringLiteral("El dígito de verificación no corresponde al NIT.");
+inline const QString kThirdPartiesCategory = QStringLiteral("TERCEROS");
+inline const QString kAccountingModule = QStringLiteral("CONTABILIDAD");
+inline const QString kEditDigitSetting =
+    QStringLiteral("PERMITIR MODIFICAR DIGITO DE VERIFICACION DEL NIT");
+inline const QString kLettersInNitSetting =
+    QStringLiteral("PERMITIR LETRAS Y CARACTERES ADICIONALES EN NIT");
+inline const QString kSuggestedCitySetting = QStringLiteral("CODIGO DE CIUDAD A SUGERIR");
+inline const QString kSupplierGroupSetting = QStringLiteral("CODIGO DE GRUPO PROVEEDORES");
+
+// Cities.
+inline const QString kCitiesCaption = QStringLiteral("Ciudades");
+
+// Prefixes and payment methods.
+inline const QString kPrefixesCaption = QStringLiteral("Registro de consecutivos");
+inline const QString kDocumentLabel = QStringLiteral("Documento:");
+inline const QString kPaymentMethodsCaption = QStringLiteral("Formas de pago");
+
+// Articles.
+inline const QString kArticlesCaption = QStringLiteral("Artículos del inventario");
+inline const QString kByArticleCode = QStringLiteral("Códig&o");
+inline const QString kByDescription = QStringLiteral("Descri&pción");
+inline const QString kAnyOrder = QStringLiteral("Buscar e&n cualquier orden");
+inline const QString kSelectArticle = QStringLiteral("Enter:Selecciona");
+inline const QString kNewArticleCaption = QStringLiteral("Nuevo artículo");
+inline const QString kModifyArticleCaption = QStringLiteral("Modificar artículo");
+inline const QString kCodeLabel = QStringLiteral("Código:");
+inline const QString kDescriptionLabel = QStringLiteral("Descripción:");
+inline const QString kUnitLabel = QStringLiteral("Unidad:");
+inline const QString kExit = QStringLiteral("Salir");
+// "Desea borrar definitivamente el artículo " + code + " ?"
+inline const QString kDeleteArticleAsk =
+    QStringLiteral("Desea borrar definitivamente el artículo ");
+
 } // namespace qv::texts

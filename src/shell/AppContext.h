@@ -10,6 +10,7 @@ class QWidget;
 
 namespace qv {
 
+class ChildWindow;
 class Tfdmbnc;
 class Tfdmcja;
 class Tfdmcnt;
@@ -41,8 +42,13 @@ public:
     std::function<void(int tido, QWidget* parent)> consultDocument;
     // The search window of a kind (F8 of the entry windows).
     std::function<void(int tido, QWidget* parent)> searchDocuments;
+    // The third-party search opened to choose a third party, with `texto` searched at once.
+    // As a child of `owner`, which takes the choice from Tfdmter when it is next activated:
+    std::function<void(ChildWindow* owner, const QString& texto)> buscarTercero;
+    // As a modal window over `parent`: the NIT chosen, empty when none was.
+    std::function<QString(QWidget* parent, const QString& texto)> elegirTercero;
 
-private:
+  private:
     std::unique_ptr<MessageService> messages_;
     std::unique_ptr<ModalRunner> modal_;
     std::unique_ptr<Tfdm> dm_;

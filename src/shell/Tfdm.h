@@ -82,6 +82,16 @@ public:
     // The interface (INBA_ID, as text) that the interfaces list hands to the modification
     // window, which clears it after reading.
     QString claveInterfaz;
+    // Lookup hand-over. The maintenance request is raised by the "&Terceros" entries just
+    // before they open the third-party search, which takes it over and clears it (no
+    // selection there). The modal selection flag is raised by a window that opens a lookup
+    // (third parties, the chart of accounts) as a modal choice; the lookup takes it over and
+    // clears it.
+    bool mantenimientoTerceros = false;
+    bool seleccionModal = false;
+    // The article code the articles list hands to "Modificar artículo"; its select action
+    // writes the current code here too.
+    QString articulo;
 
     // Application directory from the registry stand-in; empty after its message.
     QString diraplicacion();

@@ -297,6 +297,9 @@ TEST_F(NumberingTest, ReturnedChequesUseSuiteWidePrefixesWhenNotNumberedPerAccou
 }
 
 TEST_F(NumberingTest, CounterThatIsNotANumberReachesTheErrorService) {
+    // Such a counter is refused since counters hold digits only, but a database brought up
+    // to date keeps one stored before: the check does not look at the rows already there.
+    inst.exec("alter table prefijos_bancos drop constraint ck_prefijos_bancos_numero");
     storeCheque(504, "01", "CH", "A00001");
     setCounter(72, "01", "CH", "A00001");
     QString number = "A00001";

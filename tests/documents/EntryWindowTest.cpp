@@ -622,9 +622,11 @@ TEST_F(EntryWindowTest, ThirdPartyNamesTheBeneficiary) {
     EXPECT_EQ(messages(), QStringList{texts::kNitMissing});
     EXPECT_TRUE(w->document().value("CHEQ_BENEF").isNull());
 
-    // A choice of the third-party search arrives when the window becomes active again.
+    // A choice of the third-party search opened for this window arrives when the window
+    // becomes active again.
     auto* other = openWindow<Tfnotascredit>();
     host.area.setActiveSubWindow(other);
+    app().dmter().solicite(w);
     app().dmter().seleccion = "830112233";
     host.area.setActiveSubWindow(w);
     EXPECT_EQ(text(w, "TERC_NIT"), "830112233");

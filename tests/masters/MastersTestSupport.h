@@ -75,14 +75,17 @@ protected:
                 halfUp(client.height() - size.height() - 120), size.width(), size.height()};
     }
 
-    // A key pressed in `field` of the active window, as the clerk presses it.
+    // A key pressed in `field` of the active window, as the clerk presses it. Its window is
+    // made active again first, as the window system does when a modal window closes.
     static void press(QWidget* field, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QApplication::setActiveWindow(field->window());
         field->setFocus();
         QTest::keyClick(field, static_cast<Qt::Key>(key), modifiers);
     }
 
     // Text typed into a field and Enter.
     static void type(QWidget* field, const QString& text) {
+        QApplication::setActiveWindow(field->window());
         field->setFocus();
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Return);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace qv {
+
+class AppContext;
+class DataGrid;
+class DataNavigator;
+class DataSet;
+
+// What the master-data lists and grid editors share.
+
+// "F2: Grabar" of a grid editor: the cell being typed is written, the current row stored
+// (a row its checks drop is gone) and every cached change sent to the server. False when a
+// row was refused here or by the server: the rows stay cached for correction.
+bool grabeGrid(DataGrid& grid);
+
+// A grid editor's layout: `top` (none when null), the grid, and under it the navigator on
+// the left and the two buttons on the right.
+void dispongaEditor(QWidget* body, QWidget* top, DataGrid* grid, DataNavigator* navigator,
+                    QPushButton* grabar, QPushButton* cancelar);
+
+// The list read again with its current text, on the row of the same `key` when it is
+// still there.
+void relea(DataSet& list, const QString& key);
+
+// Asks `pregunta`; Yes runs `borrado` and reads the list again. A refusal of the server
+// (something still names the row) goes to the error service and the list stays.
+void borreConPregunta(AppContext& app, DataSet& list, const QString& key, const QString& pregunta,
+                      const QString& borrado);
+
+} // namespace qv
