@@ -120,9 +120,9 @@ TEST_F(PrefixWindowsTest, PaymentMethodPrefixesFollowCardAccountAndDeposit) {
     EXPECT_TRUE(f.value("FOPA_CTACONTA").isNull());
     // A method that deposit lines name stays, and the window with it.
     inst.exec("insert into consigna (cons_id, cuba_cod, prba_pref, cons_numero, cons_fecha) "
-              "values (1, 1, 'CN', '000900', '2026/12/01')");
+              "values (900, 1, 'CN', '000900', '2026/12/01')");
     inst.exec("insert into consigna_detalle (cons_id, code_item2, fopa_id, code_monto) values "
-              "(1, 1, 4, 100)");
+              "(900, 1, 4, 100)");
     ASSERT_TRUE(f.post());
     ASSERT_TRUE(f.locate("FOPA_ID", {4}));
     ASSERT_TRUE(f.remove());

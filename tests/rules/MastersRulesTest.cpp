@@ -102,9 +102,9 @@ TEST_F(MastersRulesTest, PrefixThatDocumentsHoldIsNeitherDeletedNorMoved) {
 
 TEST_F(MastersRulesTest, PaymentMethodOfDepositLinesAndArticleOfVoucherLinesStay) {
     inst.exec("insert into consigna (cons_id, cuba_cod, prba_pref, cons_numero, cons_fecha) "
-              "values (1, 1, 'CN', '000900', '2026/12/01')");
+              "values (900, 1, 'CN', '000900', '2026/12/01')");
     inst.exec("insert into consigna_detalle (cons_id, code_item2, fopa_id, code_monto) values "
-              "(1, 1, 4, 100)");
+              "(900, 1, 4, 100)");
     EXPECT_EQ(refusal("delete from formas_pago where fopa_id = 4"),
               "No puede borrar la forma de pago: hay consignaciones que la usan.");
     EXPECT_EQ(refusal("delete from formas_pago where fopa_id = 6"), "");

@@ -2,7 +2,8 @@
 // proves an edit of a prefix's "Activo" leaves its counter as the other clerk moved it:
 //   quorvan-consecutivos-prueba USER PASSWORD ACCOUNT
 // Opens the window, clears "Activo" of the cheque prefix CH of the account, waits until
-// the counter it read has been moved by someone else, then saves with F2. Prints
+// the counter it read has been moved by someone else, then saves with F2 (again while the
+// other clerk's save holds the row). Prints
 // "leido N grabado" and exits with 0 when the save went through.
 #include "masters/TFConsecut.h"
 #include "platform/DataGrid.h"
@@ -75,8 +76,11 @@ int main(int argc, char** argv) {
                                     {cuenta})
                         .toString();
         }
+        // A save that meets the other clerk's save of the same row is pressed again, as a
+        // clerk does after reading the message.
         window->grid()->setFocus();
-        QTest::keyClick(window->grid(), Qt::Key_F2);
+        for (int presses = 0; presses < 50 && prefijos.hasChanges(); ++presses)
+            QTest::keyClick(window->grid(), Qt::Key_F2);
         const bool grabado = !prefijos.hasChanges();
         std::printf("leido %s %s\n", qPrintable(leido), grabado ? "grabado" : "rechazado");
         for (const QString& text : clerk.messages())

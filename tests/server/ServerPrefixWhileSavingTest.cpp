@@ -2,6 +2,7 @@
 #include "support/TestInstallation.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -41,11 +42,20 @@ TEST_F(ServerPrefixWhileSavingTest, ActiveFlagSavedMeanwhileLeavesTheCounterAsMo
     QThread::sleep(3);
     cheques.start(QUORVAN_CLERK_PROGRAM, {"AUXILIAR", ServerInstallation::kClerkPassword, "02",
                                           QString::number(kCheques)});
-    for (QProcess* p : {&cheques, &prefixes}) {
+    for (QProcess* p : {&cheques, &prefixes})
         ASSERT_TRUE(p->waitForFinished(10 * 60 * 1000));
-        EXPECT_EQ(p->exitCode(), 0)
-            << p->readAllStandardOutput().toStdString() << p->readAllStandardError().toStdString();
-    }
+    const QString prefixOutput = prefixes.readAllStandardOutput();
+    EXPECT_EQ(prefixes.exitCode(), 0) << prefixOutput.toStdString();
+    // Once "Activo" is cleared the cheque window offers the prefix no more: the clerk saved
+    // some cheques, perhaps not all, and was stopped by nothing but the missing prefix.
+    const QString chequeOutput = cheques.readAllStandardOutput();
+    const QRegularExpressionMatch saved =
+        QRegularExpression("^guardados (\\d+) ").match(chequeOutput);
+    ASSERT_TRUE(saved.hasMatch()) << chequeOutput.toStdString();
+    EXPECT_GE(saved.captured(1).toInt(), 1);
+    for (const QString& line : chequeOutput.split('\n', Qt::SkipEmptyParts))
+        if (line.startsWith("mensaje "))
+            EXPECT_TRUE(line.contains("prefijo", Qt::CaseInsensitive)) << line.toStdString();
     const QString highest =
         value(db, "select max(cheq_numero) from cheques where cuba_cod = ? and prba_pref = 'CH'",
               {account})
