@@ -37,7 +37,9 @@ TEST(EntryKinds, EveryComputedColumnBelongsToItsKindsTable) {
              {kind.amount, kind.levyRate, kind.levy, kind.levyAddend, kind.taxRate, kind.tax,
               kind.taxBase, kind.beneficiary, kind.disbursement, kind.disbursementId,
               kind.notePrefix, kind.noteNumber})
-            if (!column.isEmpty()) EXPECT_TRUE(column.startsWith(stem)) << column.toStdString();
+            if (!column.isEmpty()) {
+                EXPECT_TRUE(column.startsWith(stem)) << column.toStdString();
+            }
         // A tax always has its rate and base, a levy its rate.
         EXPECT_EQ(kind.tax.isEmpty(), kind.taxRate.isEmpty());
         EXPECT_EQ(kind.tax.isEmpty(), kind.taxBase.isEmpty());

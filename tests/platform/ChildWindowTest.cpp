@@ -86,7 +86,9 @@ TEST(ColorTextTest, SettingsColoursInTheirThreeForms) {
         SCOPED_TRACE(c.text);
         const QColor colour = colorFromText(QString::fromLatin1(c.text));
         EXPECT_EQ(colour.isValid(), c.expected.isValid());
-        if (c.expected.isValid()) EXPECT_EQ(colour.rgb(), c.expected.rgb());
+        if (c.expected.isValid()) {
+            EXPECT_EQ(colour.rgb(), c.expected.rgb());
+        }
     }
 }
 

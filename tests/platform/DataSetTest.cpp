@@ -189,7 +189,9 @@ TEST_F(DataSetTest, AnotherTableBringsItsOwnKeyAndRequiredColumns) {
         EXPECT_EQ(ds.table(), c.table);
         EXPECT_EQ(ds.keyFields(), c.key);
         EXPECT_TRUE(ds.fieldDef(ds.fieldIndex(c.requiredField)).required);
-        if (c.optionalField) EXPECT_FALSE(ds.fieldDef(ds.fieldIndex(c.optionalField)).required);
+        if (c.optionalField) {
+            EXPECT_FALSE(ds.fieldDef(ds.fieldIndex(c.optionalField)).required);
+        }
         ds.close();
     }
 }
