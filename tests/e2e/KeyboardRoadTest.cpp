@@ -8,6 +8,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/DataWidgets.h"
+#include "platform/Decimal.h"
 #include "printing/Tfimprimedocumento.h"
 #include "accounting/Tfcontabiliza.h"
 #include "reports/TdtSetupForm.h"
@@ -15,6 +16,8 @@
 #include "platform/PageExport.h"
 #include "shell/Tfprincipal.h"
 #include "support/TestInstallation.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,6 +30,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -327,6 +331,18 @@ TEST_P(KeyboardRoadTest, FromTheButtonToThePrintedDocumentAndOutAgainByKeys) {
     EXPECT_EQ(stored(k), before + 1);
     EXPECT_EQ(vouchers(k), vouchersBefore + 1);
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    // The PDF's own text holds the document's amount as the screen shows it.
+    const auto amount = std::find_if(k.fields.begin(), k.fields.end(), [](const Typed& t) {
+        return t.column.endsWith("_MONTO");
+    });
+    ASSERT_NE(amount, k.fields.end());
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    const QString shown = Decimal::parse(amount->text)->formatted();
+    EXPECT_TRUE(printed.contains(shown)) << shown.toStdString() << " not in:\n"
+                                         << printed.toStdString();
     EXPECT_EQ(visibleDialogs(), QStringList());
     shotOfPrint(k);
 
