@@ -200,6 +200,32 @@ double median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+double msSince(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+double rawRead(fb::Database& db, const QString& sql, int rows, int* read) {
+    QElapsedTimer t;
+    t.start();
+    fb::Transaction tra(db, fb::TransactionOptions::lookup());
+    fb::Statement stmt(tra, sql);
+    stmt.open();
+    int n = 0;
+    while ((rows == 0 || n < rows) && stmt.fetch())
+        ++n;
+    if (read) *read = n;
+    return msSince(t);
+}
+
+long statusKb(const char* field) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
 WriteCount writesSoFar() {
     QFile io("/proc/self/io");
     WriteCount count;

@@ -2,6 +2,7 @@
 
 #include "platform/Firebird.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 namespace qv::bench {
@@ -25,6 +26,17 @@ void registerDirectory(const BenchCompany& company, const QString& configDirecto
 
 // Median of a list of durations in milliseconds.
 double median(std::vector<double> values);
+
+// Milliseconds since `t` was started.
+double msSince(const QElapsedTimer& t);
+
+// The raw cursor: the first `rows` rows of the query (every row when `rows` is 0), in a
+// read-only transaction of its own; the milliseconds it took. `read`, when given, receives
+// how many rows came.
+double rawRead(fb::Database& db, const QString& sql, int rows = 0, int* read = nullptr);
+
+// A field of /proc/self/status in kB ("VmRSS:", "VmHWM:"), -1 when it cannot be read.
+long statusKb(const char* field);
 
 // What this process has written so far (/proc/self/io): write calls and bytes that reached
 // the disk. The embedded engine writes from this process, so the difference between two

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -20,36 +19,6 @@
 #include <cstdio>
 
 using namespace qv;
-
-namespace {
-
-long rssMb() {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toLong() / 1024;
-    return -1;
-}
-
-double msSince(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-// The raw cursor: the first `rows` rows of the query (all of them when `rows` is 0).
-double rawRead(fb::Database& db, const QString& sql, int rows) {
-    QElapsedTimer t;
-    t.start();
-    fb::Transaction tra(db, fb::TransactionOptions::lookup());
-    fb::Statement stmt(tra, sql);
-    stmt.open();
-    int n = 0;
-    while ((rows == 0 || n < rows) && stmt.fetch())
-        ++n;
-    return msSince(t);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -66,12 +35,12 @@ int main(int argc, char** argv) {
     const QString reversed = "select * from contabilizacion order by cntb_id desc";
     std::vector<double> first, firstOpen, firstRaw, last, lastRaw, scroll, scrollPainted, scrollRaw,
         sort, sortRaw;
-    long rssStart = rssMb(), rssEnd = 0;
+    long rssStart = bench::statusKb("VmRSS:") / 1024, rssEnd = 0;
     int rows = 0, sortRows = 0;
     for (int round = 0; round < 3; ++round) {
-        firstRaw.push_back(rawRead(db, sql, 1000));
-        lastRaw.push_back(rawRead(db, reversed, 1000));
-        scrollRaw.push_back(rawRead(db, sql, 0));
+        firstRaw.push_back(bench::rawRead(db, sql, 1000));
+        lastRaw.push_back(bench::rawRead(db, reversed, 1000));
+        scrollRaw.push_back(bench::rawRead(db, sql, 0));
 
         DataSet ds(nullptr, "CContabilizacion");
         ds.setDatabase(db);
@@ -88,10 +57,10 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         t.start();
         ds.open();
-        firstOpen.push_back(msSince(t));
+        firstOpen.push_back(bench::msSince(t));
         grid.setDataSet(&ds);
         QApplication::processEvents();
-        first.push_back(msSince(t));
+        first.push_back(bench::msSince(t));
 
         // Ctrl+End, then Ctrl+Home back to the list's first packet.
         const auto press = [&grid](Qt::Key key) {
@@ -102,7 +71,7 @@ int main(int argc, char** argv) {
         t.start();
         press(Qt::Key_End);
         QApplication::processEvents();
-        last.push_back(msSince(t));
+        last.push_back(bench::msSince(t));
         if (ds.recordCount() != 1000) std::printf("Ctrl+End read %d rows\n", ds.recordCount());
         press(Qt::Key_Home);
         QApplication::processEvents();
@@ -118,9 +87,9 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         bar->setValue(bar->maximum());
         QApplication::processEvents();
-        scroll.push_back(msSince(t));
+        scroll.push_back(bench::msSince(t));
         rows = ds.recordCount();
-        if (round == 0) rssEnd = rssMb();
+        if (round == 0) rssEnd = bench::statusKb("VmRSS:") / 1024;
 
         // The clerk is on the last row and clicks two titles: the second one counts.
         ds.last();
@@ -129,9 +98,9 @@ int main(int argc, char** argv) {
         t.start();
         grid.sortByColumn(2, true);
         QApplication::processEvents();
-        sort.push_back(msSince(t));
+        sort.push_back(bench::msSince(t));
         sortRows = ds.recordCount();
-        sortRaw.push_back(rawRead(db, sorted, sortRows));
+        sortRaw.push_back(bench::rawRead(db, sorted, sortRows));
         if (ds.value("CNTB_ID") != current)
             std::printf("the current row was lost in the new order\n");
 
@@ -142,7 +111,7 @@ int main(int argc, char** argv) {
             bar->setValue(bar->maximum());
             QApplication::processEvents();
         }
-        scrollPainted.push_back(msSince(t));
+        scrollPainted.push_back(bench::msSince(t));
     }
     const auto line = [](const char* what, double grid, double raw) {
         std::printf("%s: grid %.1f ms; raw cursor %.1f ms; ratio %.2f (goal <= 2)\n", what, grid,

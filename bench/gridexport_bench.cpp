@@ -25,36 +25,10 @@ namespace {
 
 constexpr int kRows = 100000;
 
-long statusKb(const char* field) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').front().toLong();
-    return -1;
-}
-
 // Starts counting the peak resident memory again from what is resident now.
 void resetPeak() {
     QFile clear("/proc/self/clear_refs");
     if (clear.open(QIODevice::WriteOnly)) clear.write("5");
-}
-
-double msSince(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-double rawRead(fb::Database& db, const QString& sql) {
-    QElapsedTimer t;
-    t.start();
-    fb::Transaction tra(db, fb::TransactionOptions::lookup());
-    fb::Statement stmt(tra, sql);
-    stmt.open();
-    int n = 0;
-    while (stmt.fetch())
-        ++n;
-    if (n != kRows) std::fprintf(stderr, "raw cursor read %d rows\n", n);
-    return msSince(t);
 }
 
 } // namespace
@@ -95,7 +69,7 @@ int main(int argc, char** argv) {
     ds.open();
     ds.fetchAll();
     std::printf("grid: %d rows of %d documents, resident %ld MB once loaded\n", ds.recordCount(),
-                documents, statusKb("VmRSS:") / 1024);
+                documents, bench::statusKb("VmRSS:") / 1024);
 
     const struct {
         const char* name;
@@ -108,10 +82,12 @@ int main(int argc, char** argv) {
     std::map<QString, std::vector<double>> times;
     std::map<QString, long> peaks;
     for (int round = 0; round < 3; ++round) {
-        raw.push_back(rawRead(db, sql));
+        int read = 0;
+        raw.push_back(bench::rawRead(db, sql, 0, &read));
+        if (read != kRows) std::fprintf(stderr, "raw cursor read %d rows\n", read);
         for (const auto& f : formats) {
             const QString path = temp.filePath(QStringLiteral("cheques.") + f.name);
-            const long before = statusKb("VmRSS:");
+            const long before = bench::statusKb("VmRSS:");
             resetPeak();
             QElapsedTimer t;
             t.start();
@@ -120,8 +96,8 @@ int main(int argc, char** argv) {
             const std::unique_ptr<TableSource> table = GridOutput::tableOf(grid);
             writeTable(f.format, *table, file);
             file.commit();
-            times[f.name].push_back(msSince(t));
-            peaks[f.name] = std::max(peaks[f.name], statusKb("VmHWM:") - before);
+            times[f.name].push_back(bench::msSince(t));
+            peaks[f.name] = std::max(peaks[f.name], bench::statusKb("VmHWM:") - before);
         }
     }
     const double rawMs = bench::median(raw);
