@@ -5,6 +5,7 @@
 #include "masters/Texts.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
+#include "platform/GridFind.h"
 #include "platform/SqlText.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
@@ -71,7 +72,9 @@ TFConsecut::TFConsecut(AppContext& app, const ChildContext& context)
     grid_->addColumn("TICO_COD", QStringLiteral("Tipo cmp."), 60)
         .lookupIn(comprobantes_, "TICO_COD", "TICO_COD;TICO_NOM");
     grid_->setDataSet(prefijos_);
+    grid_->setOutput(QStringLiteral("Registro de Consecutivos"), QStringLiteral("Consecut"));
     grid_->setSearchTimeout(searchDuration());
+    GridFind::attach(grid_);
     grid_->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
     navigator_->setDataSet(prefijos_);
 
@@ -172,6 +175,7 @@ Tfformaspago::Tfformaspago(AppContext& app, const ChildContext& context)
     prefijo_ = &grid_->addColumn("FOPA_PREFBCO", QStringLiteral("Pref.Bco"), 55);
     grid_->setDataSet(formas_);
     grid_->setSearchTimeout(searchDuration());
+    GridFind::attach(grid_);
     grid_->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
     navigator_->setDataSet(formas_);
     dispongaEditor(body(), nullptr, grid_, navigator_, grabar_, cancelar_);

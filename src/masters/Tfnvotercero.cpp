@@ -425,6 +425,7 @@ Tfciudades::Tfciudades(AppContext& app, QWidget* parent)
     grid->addColumn("CIUD_NOM", QStringLiteral("Nombre"), 180);
     grid->addColumn("CIUD_ACTIVA", QStringLiteral("Activa"), 50).checkBox();
     grid->setDataSet(ciudades_);
+    grid->setOutput(QStringLiteral("Ciudades"), QStringLiteral("Ciudades"));
     grid->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
     grid_ = grid;
     auto* navigator = new DataNavigator(this, DataNavigator::Moves | DataNavigator::Insert |

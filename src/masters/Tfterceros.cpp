@@ -138,6 +138,7 @@ BusquedaTerceros::BusquedaTerceros(AppContext& app, bool mantenimiento, QWidget*
     grid_->setReadOnly(true);
     grid_->setToolTip(texts::kSortHint);
     grid_->setDataSet(terceros_);
+    grid_->setOutput(QStringLiteral("Registro de Tercero"), QStringLiteral("Terceros"));
     navigator_->setDataSet(terceros_);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
         if (mantenimiento_)
