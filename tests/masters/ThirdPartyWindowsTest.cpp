@@ -197,6 +197,34 @@ TEST_F(ThirdPartyWindowsTest, NaturalPersonNameIsComposedAndOneSupplierRowAfterN
         "AUXILIAR");
 }
 
+// F11 shows the ledger accounts in place of the location and notes, the window keeping its
+// size; its F2 hides them again without saving.
+TEST_F(ThirdPartyWindowsTest, AccountingPanelTakesThePlaceOfLocationAndNotes) {
+    BusquedaTerceros* b = openMaintenance();
+    ASSERT_NE(b, nullptr);
+    ctx.modal->actions.push_back(inModal([&](QDialog& d) {
+        auto& f = static_cast<Tfnvotercero&>(d);
+        const QSize size = f.size();
+        EXPECT_FALSE(f.contabilidad()->isVisible());
+        type(f.nit(), "800197268");
+        press(f.nit(), Qt::Key_F11);
+        EXPECT_TRUE(f.contabilidad()->isVisible());
+        EXPECT_FALSE(f.ciudad()->isVisible());
+        EXPECT_EQ(f.size(), size);
+        EXPECT_EQ(f.focusWidget(), f.cuenta("TERC_CTACLIENTE"));
+        type(f.cuenta("TERC_CTACLIENTE"), "99999999"); // no such ledger account
+        EXPECT_TRUE(f.terceros().value("TERC_CTACLIENTE").isNull());
+        press(f.cuenta("TERC_CTARTFTE"), Qt::Key_F2);
+        EXPECT_FALSE(f.contabilidad()->isVisible());
+        EXPECT_TRUE(f.ciudad()->isVisible());
+        EXPECT_EQ(f.size(), size);
+        press(f.nit(), Qt::Key_Escape);
+    }));
+    press(b->grid(), Qt::Key_F5);
+    EXPECT_TRUE(ctx.modal->actions.empty());
+    EXPECT_EQ(rows("terceros", "800197268"), 0);
+}
+
 TEST_F(ThirdPartyWindowsTest, RequiredDataAndAPersonWithoutNamePartsAreRefused) {
     BusquedaTerceros* b = openMaintenance();
     ASSERT_NE(b, nullptr);
