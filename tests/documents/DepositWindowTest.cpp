@@ -386,6 +386,23 @@ TEST_F(DepositWindowTest, BoxDocumentsListOnlyPendingNonCashAndFillNewOrEditedLi
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
+// A box holding more pending documents than one packet of the list: the total balance
+// counts them all, fetched or not.
+TEST_F(DepositWindowTest, TotalBalanceCountsThePendingDocumentsBeyondTheFirstPacket) {
+    inst.exec("execute block as declare n integer = 0; begin while (n < 1200) do begin "
+              "insert into documentos_pago_caja (dpca_id, fopa_id, caja_id, dpca_banco, "
+              "dpca_cuenta, dpca_numero, dpca_fecha, dpca_monto) values (next value for "
+              "gen_documentos_pago_caja, 2, 1, '97', '770000', 'P' || :n, current_date, 1000); "
+              "n = n + 1; end end");
+    auto* w = open();
+    newLine(w);
+    Tfdocencaja* d = openBoxDocuments(w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_LT(d->documents().recordCount(), 1210); // the first packet
+    EXPECT_EQ(d->cashBalance()->text(), "1,250,000.00");
+    EXPECT_EQ(d->totalBalance()->text(), "13,008,750.00"); // 10,558,750.00 + 1,200,000.00 listed
+}
+
 TEST_F(DepositWindowTest, RestrictedModeListsMethodsAboveTwoOfTheDepositsBox) {
     auto* w = open();
     newLine(w);
