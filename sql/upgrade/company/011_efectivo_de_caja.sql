@@ -1,4 +1,4 @@
--- A box's documents of one method by date: its cash before a day, without reading the
--- other documents it ever held.
+-- A box's cash documents, without reading the other documents it ever held.
 
-CREATE INDEX IX_DPCA_CAJA_FORMA ON DOCUMENTOS_PAGO_CAJA (CAJA_ID, FOPA_ID, DPCA_FECHA);
+CREATE INDEX IX_DPCA_EFECTIVO ON DOCUMENTOS_PAGO_CAJA
+  COMPUTED BY (IIF(FOPA_ID = 1, CAJA_ID, NULL));
