@@ -59,6 +59,14 @@ class DepositWindowTest : public ::testing::Test {
                    cuenta.isEmpty() ? Value() : Value(cuenta),
                    numero.isEmpty() ? Value() : Value(numero), fecha, *Decimal::parse(monto)});
     }
+    // `count` cheques of one bank and account put into box 1 today, numbered from
+    // `prefix` 0000 on.
+    void chequesIntoBox(int count, const QString& banco, const QString& cuenta,
+                        const QString& prefix, const QString& monto) {
+        for (int n = 0; n < count; ++n)
+            intoBox(1, 2, banco, cuenta, prefix + QString("%1").arg(n, 4, 10, QChar('0')), monto,
+                    QDate::currentDate());
+    }
     bool pending(const QString& numero) {
         return count("select count(*) from documentos_pago_caja where dpca_numero = ? and "
                      "dpca_tiposal = 0 and dpca_idsal = 0",
@@ -104,6 +112,13 @@ class DepositWindowTest : public ::testing::Test {
         w->grid()->setFocus();
         QTest::keyClick(w->grid(), Qt::Key_F8);
         return host.opened<Tfdocencaja>();
+    }
+    // A deposit on account 01 with a new line, and its box's documents opened over it.
+    std::pair<Tfconsignacion*, Tfdocencaja*> depositOverBox() {
+        auto* w = open();
+        chooseAccount(w, "01");
+        newLine(w);
+        return {w, openBoxDocuments(w)};
     }
     // In the cash-box documents window, the row of this number, picked with Enter.
     static void pick(Tfdocencaja* d, const QStringList& numbers) {
@@ -420,13 +435,8 @@ TEST_F(DepositWindowTest, RestrictedModeListsMethodsAboveTwoOfTheDepositsBox) {
 }
 
 TEST_F(DepositWindowTest, ManyDocumentsPickedAtOnceBecomeOneLineEach) {
-    for (int n = 0; n < 200; ++n)
-        intoBox(1, 2, "99", "555000", QString("C%1").arg(n, 4, 10, QChar('0')), "1000",
-                QDate::currentDate());
-    auto* w = open();
-    chooseAccount(w, "01");
-    newLine(w);
-    Tfdocencaja* d = openBoxDocuments(w);
+    chequesIntoBox(200, "99", "555000", "C", "1000");
+    auto [w, d] = depositOverBox();
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->documents().recordCount(), 210);
     // On one of them, "todos los de este banco", reached with Tab, then Enter.
@@ -501,13 +511,8 @@ TEST_F(DepositWindowTest, ChequeAlreadyDepositedRefusesTheOtherDepositAndKeepsIt
 // meanwhile: nothing of the deposit is stored (header, lines, marks, balances, counter,
 // voucher) and the window keeps every line; without that line the deposit goes through.
 TEST_F(DepositWindowTest, DepositRefusedAtItsLastLineStoresNothingAndKeepsItsLines) {
-    for (int n = 0; n < 300; ++n)
-        intoBox(1, 2, "98", "660000", QString("D%1").arg(n, 4, 10, QChar('0')), "500",
-                QDate::currentDate());
-    auto* w = open();
-    chooseAccount(w, "01");
-    newLine(w);
-    Tfdocencaja* d = openBoxDocuments(w);
+    chequesIntoBox(300, "98", "660000", "D", "500");
+    auto [w, d] = depositOverBox();
     ASSERT_NE(d, nullptr);
     ASSERT_TRUE(d->documents().locate("DPCA_BANCO", {"98"}));
     d->sameBankButton()->setFocus();
