@@ -291,11 +291,20 @@ void EntryWindow::accountChanged() {
     if (nota_) guarded([&] { nota_->accountChanged(static_cast<int>(cuenta.toInt())); });
 }
 
-void EntryWindow::setPrefix(const QString& prefix) {
+void EntryWindow::offerPrefixes() {
     QStringList offered;
     for (const EntryNumbering::Prefix& p : numbering_.prefixes())
         offered << p.prefijo;
     prefixBox_->setPrefixes(offered);
+}
+
+void EntryWindow::refreshPrefixes() {
+    numbering_.refreshPrefixes();
+    offerPrefixes();
+}
+
+void EntryWindow::setPrefix(const QString& prefix) {
+    offerPrefixes();
     // Choosing a prefix always loads its counter, even when the field already held it.
     if (document_->value(kPrefix).toString() == prefix)
         prefixChanged();

@@ -97,6 +97,8 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     // Step 2 of the save: the document holds an amount (its message shown when not).
     virtual bool readyToSave();
 
+    // Reads the account's prefixes again and offers them; the document keeps its prefix.
+    void refreshPrefixes();
     // The number box of an account lookup: the account's CUBA_NUMERO, or empty.
     QString accountNumberOf(const Value& cuenta) const;
     DataEdit* numberEdit() const { return numberEdit_; }
@@ -117,6 +119,8 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     void newRecord();
     void accountChanged();
     void prefixChanged();
+    // Offers in the prefix box the prefixes the numbering steps read.
+    void offerPrefixes();
     void numberChanged();
     void dateChanged();
     void nitChanged();
