@@ -107,15 +107,7 @@ TEST_F(DepositMarksTest, LinesTakeMoveAndGiveBackTheirBoxDocuments) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fb::Transaction tra(db);
-        QString refusal;
-        for (const QString& sql : c.statements) {
-            try {
-                tra.execute(sql);
-            } catch (const std::exception& e) {
-                refusal = QString::fromUtf8(e.what());
-                break;
-            }
-        }
+        const QString refusal = runUntilRefused(tra, c.statements);
         if (*c.refusal)
             EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
         else

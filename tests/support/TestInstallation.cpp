@@ -180,6 +180,17 @@ std::map<QString, QString> storedBalances(const fb::ConnectionParams& company) {
     return out;
 }
 
+QString runUntilRefused(fb::Transaction& tra, const QStringList& statements) {
+    for (const QString& sql : statements) {
+        try {
+            tra.execute(sql);
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what());
+        }
+    }
+    return {};
+}
+
 QString commitWhileAnotherRuns(fb::Transaction& first, const std::function<void()>& second) {
     QString failure;
     std::thread other([&] {
