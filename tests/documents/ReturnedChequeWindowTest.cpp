@@ -147,12 +147,13 @@ TEST_F(ReturnedChequeWindowTest, TheChequeFindsItsLineAndTheCustomerWhoPaidWithI
          "Devolución cheque 000017-GOMEZ PEDRO", "01", false},
         {"no receipt", "01", k000233, "5 410000.00 1", "", "Devolución cheque 000233", "", false},
         {"another account's cheque", "02", k098812, "", "", "", "", false},
+        {"no account chosen", "", k098812, "", "", "", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ctx.answers->clear();
         auto* w = open();
-        chooseAccount(w, c.cuenta);
+        if (*c.cuenta) chooseAccount(w, c.cuenta);
         typeCheque(w, c.cheque);
         const QString found =
             *c.found
