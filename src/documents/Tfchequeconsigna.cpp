@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 namespace qv {
 
@@ -184,8 +185,9 @@ void Tfchequeconsigna::choose() {
     close();
 }
 
+// After the activation has given the focus back to where it was.
 void Tfchequeconsigna::activated() {
-    grid_->setFocus();
+    QTimer::singleShot(0, grid_, [this] { grid_->setFocus(); });
 }
 
 // Keys held with Alt alone never get here (the bank key policy).

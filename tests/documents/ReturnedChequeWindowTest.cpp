@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -414,11 +415,14 @@ TEST_F(ReturnedChequeWindowTest, TheDepositedChequesWindowListsSearchesAndHandsO
     EXPECT_FALSE(listed(c).contains("098812"));
     EXPECT_EQ(listed(c).size(), 3);
     // Esc leaves without choosing; Alt+Esc does nothing.
+    QPointer<Tfchequeconsigna> shown = c;
+    c->grid()->setFocus();
     QTest::keyClick(c->grid(), Qt::Key_Escape, Qt::AltModifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_NE(host.opened<Tfchequeconsigna>(), nullptr);
+    ASSERT_FALSE(shown.isNull());
     QTest::keyClick(c->grid(), Qt::Key_Escape);
     backTo(w);
+    EXPECT_TRUE(shown.isNull());
     EXPECT_TRUE(app().dmbnc().seleccionCheque.numero.isEmpty());
     EXPECT_EQ(field(w, "DVCH_NROCH"), "");
 }

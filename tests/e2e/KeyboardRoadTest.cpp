@@ -389,11 +389,11 @@ TEST_F(ReturnRoadTest, TheTwoBranchCustomersChequeFromItsButtonToItsPrint) {
 
     QWidget* start = focus() ? focus() : principal.get();
     QTest::keyClick(start, Qt::Key_V, Qt::AltModifier);
-    QTRY_VERIFY(entryWindow() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entryWindow() != nullptr; }));
     QPointer<EntryWindow> window = entryWindow();
     auto* w = qobject_cast<Tfdevoluciondecheque*>(window.data());
     ASSERT_NE(w, nullptr);
-    QTRY_VERIFY(focus() && window->isAncestorOf(focus()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focus() && window->isAncestorOf(focus()); }));
 
     const QString pdf = out.filePath("doc77.pdf");
     {
@@ -448,8 +448,11 @@ TEST_F(ReturnRoadTest, TheTwoBranchCustomersChequeFromItsButtonToItsPrint) {
     EXPECT_EQ(bitmaps, 1);
     shotOfPrint({"devolucion", 77, Qt::Key_V, "DEVOLUCION_CHEQUES", "DVCH_ID", "", {}, {}});
 
-    // The deposited cheques of the account, from the button beside the cheque.
-    QTRY_VERIFY(focus() && window->isAncestorOf(focus()));
+    // The deposited cheques of the account, from the button beside the cheque, back in the
+    // main window after the prints drawn here.
+    QApplication::setActiveWindow(principal.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
+    principal->mdiArea()->setActiveSubWindow(window);
     QTest::mouseClick(w->depositedChequesButton(), Qt::LeftButton);
     Tfchequeconsigna* cheques = nullptr;
     for (QMdiSubWindow* sub : principal->mdiArea()->subWindowList())
@@ -463,18 +466,20 @@ TEST_F(ReturnRoadTest, TheTwoBranchCustomersChequeFromItsButtonToItsPrint) {
                       .toString();
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"000017", "000233"}));
+    // The list has the focus; Esc leaves it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focus() == cheques->grid(); }));
     QPointer<Tfchequeconsigna> gone = cheques;
-    QTest::keyClick(cheques->grid(), Qt::Key_Escape);
-    QTRY_VERIFY(gone.isNull());
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
 
     // Esc out of the return window asks first.
     {
         ModalHand hand(Road::Accept, QString(), "");
         hand.yes << texts::kCancelUnsaved;
         principal->mdiArea()->setActiveSubWindow(window);
-        QTRY_VERIFY(focus() && window->isAncestorOf(focus()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focus() && window->isAncestorOf(focus()); }));
         QTest::keyClick(focus(), Qt::Key_Escape);
-        QTRY_VERIFY(window.isNull());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
         EXPECT_EQ(hand.messages, QStringList{texts::kCancelUnsaved});
     }
     EXPECT_EQ(visibleDialogs(), QStringList());
