@@ -107,11 +107,7 @@ TEST_F(DepositMarksTest, LinesTakeMoveAndGiveBackTheirBoxDocuments) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fb::Transaction tra(db);
-        const QString refusal = runUntilRefused(tra, c.statements);
-        if (*c.refusal)
-            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
-        else
-            EXPECT_EQ(refusal, "");
+        expectRefusal(tra, c.statements, QString::fromUtf8(c.refusal));
         for (const auto& [numero, expected] : c.marks)
             EXPECT_EQ(mark(tra, numero), expected) << numero.toStdString();
         tra.rollback();

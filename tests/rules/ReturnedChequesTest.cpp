@@ -249,11 +249,7 @@ TEST_F(ReturnedChequesTest, AReturnLinksTheLineOfItsChequeAndGivesItBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fb::Transaction tra(db);
-        const QString refusal = runUntilRefused(tra, c.statements);
-        if (*c.refusal)
-            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
-        else
-            EXPECT_EQ(refusal, "");
+        expectRefusal(tra, c.statements, QString::fromUtf8(c.refusal));
         EXPECT_EQ(marks(tra), c.marks);
         for (const auto& [id, expected] : c.links)
             EXPECT_EQ(link(tra, id), expected) << id;

@@ -66,9 +66,10 @@ QString templateDirectory();
 // `second` ended with, empty when it went through.
 QString commitWhileAnotherRuns(fb::Transaction& first, const std::function<void()>& second);
 
-// Runs `statements` in `tra` in order and stops at the first the server refuses: answers
-// that refusal's text, empty when every statement went through.
-QString runUntilRefused(fb::Transaction& tra, const QStringList& statements);
+// Runs `statements` in `tra` in order and stops at the first the server refuses; expects
+// that refusal's text to contain `refusal`, or every statement to go through when
+// `refusal` is empty.
+void expectRefusal(fb::Transaction& tra, const QStringList& statements, const QString& refusal);
 
 // The stored month balances of a company as its triggers left them, summed over the users'
 // rows: "account/year/month" to "debits credits", months that add up to nothing left out.
