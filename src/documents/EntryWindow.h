@@ -87,6 +87,8 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     void addNumberRow(FormBuilder& form);
     // Disbursement, concept, third party, amount, tax and levy, as the kind has them.
     void addDocumentRows(FormBuilder& form);
+    // The third party's NIT and name, with the button of the third-party search.
+    void addThirdPartyRow(FormBuilder& form, const QString& label);
     // The group of the accompanying debit note, which follows the account chosen.
     void addNoteGroup(FormBuilder& form, const QString& checkCaption);
 
@@ -96,6 +98,9 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     virtual void documentOpened() {}
     // Step 2 of the save: the document holds an amount (its message shown when not).
     virtual bool readyToSave();
+    // Runs after the third party's NIT changed and its name was written (empty when no
+    // third party has that NIT): tells the clerk of a NIT that names nobody.
+    virtual void thirdPartyNamed(const QString& nit, const QString& nombre);
 
     // Reads the account's prefixes again and offers them; the document keeps its prefix.
     void refreshPrefixes();

@@ -145,13 +145,8 @@ class DepositWindowTest : public ::testing::Test {
 };
 
 TEST_F(DepositWindowTest, OpensFromItsTargetAsANewDeposit) {
-    Navigator navigator(app(), [this] { return host.context(); });
-    registerWindows(app(), navigator);
-    ASSERT_TRUE(navigator.available(Target::DepositEntry));
-    ASSERT_EQ(navigator.openGranted(Target::DepositEntry), Navigator::Result::Opened);
-    auto* w = qobject_cast<Tfconsignacion*>(host.area.activeSubWindow());
+    auto* w = host.openTarget<Tfconsignacion>(app(), Target::DepositEntry);
     ASSERT_NE(w, nullptr);
-    host.windows.emplace_back(w);
     EXPECT_EQ(w->windowTitle(), "Consignación");
     EXPECT_EQ(w->size().expandedTo({613, 317}), w->size());
     EXPECT_EQ(w->document().state(), DataSet::State::Insert);

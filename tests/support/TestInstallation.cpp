@@ -180,6 +180,22 @@ std::map<QString, QString> storedBalances(const fb::ConnectionParams& company) {
     return out;
 }
 
+void expectRefusal(fb::Transaction& tra, const QStringList& statements, const QString& refusal) {
+    QString refused;
+    for (const QString& sql : statements) {
+        try {
+            tra.execute(sql);
+        } catch (const std::exception& e) {
+            refused = QString::fromUtf8(e.what());
+            break;
+        }
+    }
+    if (refusal.isEmpty())
+        EXPECT_EQ(refused, "");
+    else
+        EXPECT_TRUE(refused.contains(refusal)) << refused.toStdString();
+}
+
 QString commitWhileAnotherRuns(fb::Transaction& first, const std::function<void()>& second) {
     QString failure;
     std::thread other([&] {
