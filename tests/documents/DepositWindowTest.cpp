@@ -240,8 +240,9 @@ TEST_F(DepositWindowTest, ChequeLineTakesItsBoxDocumentOrFollowsTheMethodCheck) 
         EXPECT_EQ(cell(w, "CODE_NUMERO"), c.numeroAfter);
         EXPECT_EQ(cell(w, "CODE_BANCO").isEmpty(), c.refused);
         EXPECT_EQ(messages(), c.refused ? QStringList{texts::kNotInBox} : QStringList());
-        if (!c.refused && QString(c.numero) == "000092")
+        if (!c.refused && QString(c.numero) == "000092") {
             EXPECT_EQ(w->lines().value("CODE_FECHA").toDate(), QDate::currentDate().addDays(-3));
+        }
     }
 }
 

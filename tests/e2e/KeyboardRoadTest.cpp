@@ -241,6 +241,14 @@ protected:
     }
 
     static QWidget* focus() { return QApplication::focusWidget(); }
+    // Back at `window` once the last modal window has closed. Without a window manager
+    // nothing gives the activation back then; a desktop gives it to the main window, and the
+    // main window to its active child window.
+    bool backAt(QWidget* window) {
+        QApplication::setActiveWindow(principal.get());
+        return QTest::qWaitForWindowActive(principal.get()) &&
+               QTest::qWaitFor([&] { return focus() && window->isAncestorOf(focus()); });
+    }
     static QString fieldOf(QWidget* w) {
         auto* control = dynamic_cast<DataControl*>(w);
         return control ? control->fieldName().toUpper() : QString();
@@ -357,11 +365,12 @@ TEST_P(KeyboardRoadTest, FromTheButtonToThePrintedDocumentAndOutAgainByKeys) {
     {
         ModalHand hand(Road::Escape, none, k.interfaceName);
         hand.yes << texts::kNoBeneficiary;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return focus() && window->isAncestorOf(focus()); }));
+        ASSERT_TRUE(backAt(window));
         for (const Typed& t : k.escapeFields) type(t);
         QTest::keyClick(focus(), Qt::Key_F2);
         if (hand.shown.contains("Tfpreginterfaz")) {
             EXPECT_EQ(stored(k), before + 1); // the choice was cancelled
+            ASSERT_TRUE(backAt(window));
             QTest::keyClick(focus(), Qt::Key_F2);
         }
         EXPECT_EQ(hand.failures, QStringList());
@@ -376,6 +385,7 @@ TEST_P(KeyboardRoadTest, FromTheButtonToThePrintedDocumentAndOutAgainByKeys) {
     EXPECT_FALSE(QFileInfo::exists(none));
 
     // Esc out of the entry window: nothing is left open.
+    ASSERT_TRUE(backAt(window));
     QTest::keyClick(focus(), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
     EXPECT_EQ(principal->mdiArea()->subWindowList().size(), 0);
@@ -466,9 +476,7 @@ TEST_F(ReturnRoadTest, TheTwoBranchCustomersChequeFromItsButtonToItsPrint) {
 
     // The deposited cheques of the account, from the button beside the cheque, back in the
     // main window after the prints drawn here.
-    QApplication::setActiveWindow(principal.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
-    principal->mdiArea()->setActiveSubWindow(window);
+    ASSERT_TRUE(backAt(window));
     QTest::mouseClick(w->depositedChequesButton(), Qt::LeftButton);
     Tfchequeconsigna* cheques = nullptr;
     for (QMdiSubWindow* sub : principal->mdiArea()->subWindowList())

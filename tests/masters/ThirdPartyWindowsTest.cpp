@@ -2,6 +2,7 @@
 
 #include "data/Tfdmter.h"
 #include "documents/Tfcheques.h"
+#include "documents/Tfdevoluciondecheque.h"
 #include "masters/Tfnvotercero.h"
 #include "masters/Tfterceros.h"
 #include "platform/DataGrid.h"
@@ -360,6 +361,24 @@ TEST_F(ThirdPartyWindowsTest, AChoiceForOneChequeIsNotTakenByAnother) {
     EXPECT_TRUE(second->document().value("TERC_NIT").isNull());
     principal->mdiArea()->setActiveSubWindow(first);
     EXPECT_EQ(first->document().value("TERC_NIT").toString(), "830112233");
+}
+
+// "Recibido de:" of a returned cheque searches third parties as the beneficiary does.
+TEST_F(ThirdPartyWindowsTest, AReturnedChequesPayerIsChosenInTheSearch) {
+    trigger({"&Documentos", "De&volución cheques", "Registrar devolución"});
+    auto* devolucion = active<Tfdevoluciondecheque>();
+    ASSERT_NE(devolucion, nullptr);
+    type(devolucion->edit("TERC_NIT"), "?830112233");
+    auto* lookup = active<Tfterceros>();
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->busqueda()->texto()->text(), "830112233");
+    ASSERT_EQ(lookup->busqueda()->terceros().recordCount(), 1);
+    press(lookup->busqueda()->grid(), Qt::Key_Return);
+    flushDeletes();
+    EXPECT_EQ(active<Tfdevoluciondecheque>(), devolucion);
+    EXPECT_EQ(devolucion->document().value("TERC_NIT").toString(), "830112233");
+    EXPECT_EQ(devolucion->edit("DVCH_NOMTERC")->text(),
+              inst.value("select terc_nom from terceros where terc_nit = '830112233'").toString());
 }
 
 } // namespace
