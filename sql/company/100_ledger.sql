@@ -89,17 +89,6 @@ CREATE TABLE CONCEPTO_CONTABLE (
 
 SET TERM ^ ;
 
--- An account code must have the length of a level of the chart.
-CREATE OR ALTER TRIGGER CUENTAS_BIU0 FOR CUENTAS
-ACTIVE BEFORE INSERT OR UPDATE POSITION 0
-AS
-BEGIN
-  IF (INSERTING OR NEW.CUEN_COD IS DISTINCT FROM OLD.CUEN_COD) THEN
-    IF (NOT EXISTS (SELECT 1 FROM NIVELES_CUENTA
-                    WHERE NICU_LONGITUD = CHAR_LENGTH(NEW.CUEN_COD))) THEN
-      EXCEPTION E_GENERAL 'El código de cuenta está incompleto o demasiado largo.';
-END^
-
 -- Whether an account may receive movements:
 --   0 it may; 1 the code is not in the chart; 2 the code's length is not
 --   the length of any level; 3 its level is below the minimum level that
@@ -158,6 +147,83 @@ BEGIN
     INTO :LONGITUD;
   PADRE = COALESCE(LEFT(CODIGO, LONGITUD), '');
   SUSPEND;
+END^
+
+-- An account code is digits of the length of a level of the chart, and an
+-- account below the first level hangs from an existing parent, so the chart
+-- stays a tree.
+CREATE OR ALTER TRIGGER CUENTAS_BIU0 FOR CUENTAS
+ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+DECLARE VARIABLE SUPERIOR VARCHAR(20);
+BEGIN
+  IF (INSERTING OR NEW.CUEN_COD IS DISTINCT FROM OLD.CUEN_COD) THEN
+  BEGIN
+    IF (NEW.CUEN_COD IS NULL OR NEW.CUEN_COD NOT SIMILAR TO '[0-9]+'
+        OR NOT EXISTS (SELECT 1 FROM NIVELES_CUENTA
+                       WHERE NICU_LONGITUD = CHAR_LENGTH(NEW.CUEN_COD))) THEN
+      EXCEPTION E_GENERAL 'El código de cuenta está incompleto o demasiado largo.';
+    SELECT PADRE FROM PADRE(NEW.CUEN_COD) INTO :SUPERIOR;
+    IF (SUPERIOR <> '' AND NOT EXISTS (SELECT 1 FROM CUENTAS WHERE CUEN_COD = :SUPERIOR)) THEN
+      EXCEPTION E_GENERAL 'No existe la cuenta padre ' || SUPERIOR || '.';
+  END
+END^
+
+-- Part of a text, as SUBSTRING(TEXTO FROM INICIO FOR LONGITUD); the clerk's
+-- statements name it so.
+CREATE OR ALTER FUNCTION SUBSTR (TEXTO VARCHAR(8191), INICIO INTEGER, LONGITUD INTEGER)
+RETURNS VARCHAR(8191)
+AS
+BEGIN
+  RETURN SUBSTRING(TEXTO FROM INICIO FOR LONGITUD);
+END^
+
+-- The official chart the company uses, by the setting "TIPO DE PUC A
+-- UTILIZAR": 1 commercial, 2 official, 3 cooperative, 4 public services,
+-- 5 any other value (an empty or missing one too).
+CREATE OR ALTER FUNCTION TIPO_PUC RETURNS INTEGER
+AS
+DECLARE VARIABLE VALOR VARCHAR(250);
+BEGIN
+  SELECT CONF_VALOR FROM CONFIGURACION
+    WHERE CONF_MODULO = 'CONTABILIDAD' AND CONF_CATEGORIA = 'GENERAL'
+      AND CONF_PROPIEDAD = 'TIPO DE PUC A UTILIZAR'
+    INTO :VALOR;
+  RETURN DECODE(TRIM(COALESCE(VALOR, '')), 'COMERCIAL', 1, 'OFICIAL', 2, 'COOPERATIVO', 3,
+                'SERVICIOS PUBLICOS', 4, 5);
+END^
+
+-- Creates the account CUENTA from the official chart the company uses, and
+-- first each of its missing ancestors from the same chart, the highest
+-- first. An account that exists is left as it is. A code that the chart
+-- lacks (the account's or an ancestor's) is refused.
+CREATE OR ALTER PROCEDURE CREE_CUENTA_PUC (CUENTA VARCHAR(20))
+AS
+DECLARE VARIABLE TIPO INTEGER;
+DECLARE VARIABLE CODIGO VARCHAR(20);
+DECLARE VARIABLE SUPERIOR VARCHAR(20);
+BEGIN
+  CUENTA = TRIM(COALESCE(CUENTA, ''));
+  TIPO = TIPO_PUC();
+  WHILE (NOT EXISTS (SELECT 1 FROM CUENTAS WHERE CUEN_COD = :CUENTA)) DO
+  BEGIN
+    -- The highest missing account on the way up from CUENTA.
+    CODIGO = CUENTA;
+    SELECT PADRE FROM PADRE(:CODIGO) INTO :SUPERIOR;
+    WHILE (SUPERIOR <> '' AND NOT EXISTS (SELECT 1 FROM CUENTAS WHERE CUEN_COD = :SUPERIOR)) DO
+    BEGIN
+      CODIGO = SUPERIOR;
+      SELECT PADRE FROM PADRE(:CODIGO) INTO :SUPERIOR;
+    END
+    IF (NOT EXISTS (SELECT 1 FROM PUC WHERE TIPU_COD = :TIPO AND PUC_COD = :CODIGO)) THEN
+      EXCEPTION E_GENERAL 'La cuenta ' || CODIGO || ' no existe en el plan único de cuentas.';
+    INSERT INTO CUENTAS (CUEN_COD, CUEN_NOM, CUEN_TERCERO, CUEN_CENTRO, CUEN_RETENCION,
+                         CUEN_TIPO, CUEN_CTAJUSTE, CUEN_CTACORRECION, CUEN_AJUSDB)
+      SELECT PUC_COD, COALESCE(PUC_NOM, PUC_COD), COALESCE(PUC_TERC, 'N'), 'N',
+             COALESCE(PUC_RETEN, 'N'), 'N', NULLIF(TRIM(PUC_CTAAJUS), ''),
+             NULLIF(TRIM(PUC_CTACORR), ''), COALESCE(PUC_AJDB, 'S')
+      FROM PUC WHERE TIPU_COD = :TIPO AND PUC_COD = :CODIGO;
+  END
 END^
 
 SET TERM ; ^
