@@ -259,7 +259,13 @@ protected:
     void type(const Typed& t) {
         for (int i = 0; i < 30 && fieldOf(focus()) != t.column; ++i) QTest::keyClick(focus(), Qt::Key_Tab);
         ASSERT_EQ(fieldOf(focus()), t.column) << "sin campo " << t.column.toStdString();
-        if (!qobject_cast<QComboBox*>(focus())) QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
+        if (!qobject_cast<QComboBox*>(focus())) {
+            QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
+        } else {
+            // A list box searches what was typed within the keyboard interval: a clerk's
+            // earlier keys in it are past.
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        }
         QTest::keyClicks(focus(), t.text);
         QTest::keyClick(focus(), Qt::Key_Tab);
     }

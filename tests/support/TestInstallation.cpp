@@ -112,6 +112,15 @@ void TestInstallation::exec(const QString& sql, const std::vector<Value>& params
     run(company(), sql, params);
 }
 
+QString TestInstallation::refusal(const QString& sql, const std::vector<Value>& params) {
+    try {
+        exec(sql, params);
+    } catch (const fb::Error& e) {
+        return e.isUserException() ? e.exceptionMessage() : e.text();
+    }
+    return {};
+}
+
 void TestInstallation::execGeneral(const QString& sql, const std::vector<Value>& params) {
     run(general(), sql, params);
 }

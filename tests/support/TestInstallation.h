@@ -34,6 +34,8 @@ public:
     void exec(const QString& sql, const std::vector<Value>& params = {});
     void execGeneral(const QString& sql, const std::vector<Value>& params = {});
     Value value(const QString& sql, const std::vector<Value>& params = {});
+    // The message of the refusal `sql` meets on the company; empty when the server takes it.
+    QString refusal(const QString& sql, const std::vector<Value>& params = {});
 
     // A setting's value, written as the administrator would.
     void setSetting(const QString& module, const QString& category, const QString& key,
