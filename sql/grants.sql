@@ -146,4 +146,15 @@ BEGIN
                           || 'ON PREFIJOS_BANCOS TO ROLE QUORVAN_AUXILIAR';
 END^
 
+-- The clerk who annuls or deletes a document writes the reason into the audit row the
+-- server wrote for it, in the same transaction (the trigger AUDITORIA_RAZON), and nothing
+-- else of the audit.
+EXECUTE BLOCK
+AS
+BEGIN
+    IF (EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'AUDITORIA'
+                                                    AND RDB$FIELD_NAME = 'AUDI_RAZON')) THEN
+        EXECUTE STATEMENT 'GRANT UPDATE (AUDI_RAZON) ON AUDITORIA TO ROLE QUORVAN_AUXILIAR';
+END^
+
 SET TERM ; ^

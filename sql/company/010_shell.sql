@@ -168,7 +168,8 @@ INSERT INTO TIPO_DOCUMENTO (TIDO_COD, TIDO_NOMCORTO, TIDO_NOMLARGO, TIDO_MODULO,
     VALUES (77, 'DEVCHEQ', 'Devolución de cheque', 'BANCOS', 'N', 'N', 'N', 'S', 'S');
 
 -- Audit trail of documents, written by the server when a document is stored
--- ('I'), annulled ('A') or deleted ('D'), and the annulment windows add the reason.
+-- ('I'), annulled ('A') or deleted ('D'), and the annulment windows add the reason
+-- in the transaction that annulled or deleted it (AUDI_TRANSACCION, set by the server).
 CREATE TABLE auditoria (
     AUDI_ID       INTEGER      NOT NULL,
     tido_cod      INTEGER      NOT NULL,
@@ -177,6 +178,7 @@ CREATE TABLE auditoria (
     audi_hora     TIMESTAMP    NOT NULL,
     audi_usuario  VARCHAR(10),
     AUDI_RAZON    VARCHAR(250),
+    AUDI_TRANSACCION BIGINT,
     CONSTRAINT pk_auditoria PRIMARY KEY (AUDI_ID)
 );
 

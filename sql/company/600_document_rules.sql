@@ -2,6 +2,17 @@
 -- clerk at once: the prefix's counter moves past the stored number, an audit row records
 -- the operation, the stored month balances follow the document, and the debit note that
 -- accompanies a transfer or a withdrawal is created, annulled and deleted with it.
+--
+-- Annulling (the annulled flag from 'N' to 'S') and deleting happen in the statement's
+-- transaction, by ANULE_DOCUMENTO whatever the kind: the posting record and the voucher
+-- go, an audit row 'A' or 'D' records who and when (and outlives the document), a
+-- deposit's lines are annulled with it (giving their documents back to their boxes), a
+-- deleted document's complaints (ERRORES) go too. An annulled document is never made
+-- live again. What lies before the lock date is neither annulled nor deleted
+-- (VALIDE_BLOQUEO_DOCUMENTO), and a deposit that a live return holds neither
+-- (CONSIGNA_DEVUELTA); the returned line is given back by DEVOLUCION_CHEQUES_MARCA.
+
+CREATE EXCEPTION E_DOCUMENTO_ANULADO 'Un documento anulado no se puede reactivar.';
 
 -- The accompanying debit note names the transfer or withdrawal it comes from.
 ALTER TABLE NOTAS_DEBITO ADD NDBC_ORIGEN_TIPO INTEGER;
@@ -72,6 +83,22 @@ BEGIN
   VALUES (:TIDO_COD, :ID, :OPERACION, :USUARIO);
 END^
 
+-- The reason of an audit row is written by the transaction that wrote the row (the
+-- annulment or deletion and its reason are one transaction), never later by another.
+CREATE OR ALTER TRIGGER AUDITORIA_RAZON FOR AUDITORIA
+ACTIVE BEFORE INSERT OR UPDATE POSITION 1 AS
+BEGIN
+  IF (INSERTING) THEN
+    NEW.AUDI_TRANSACCION = CURRENT_TRANSACTION;
+  ELSE
+  BEGIN
+    IF (NEW.AUDI_RAZON IS DISTINCT FROM OLD.AUDI_RAZON
+        AND OLD.AUDI_TRANSACCION IS DISTINCT FROM CURRENT_TRANSACTION) THEN
+      EXCEPTION E_GENERAL 'La razón solo se registra al anular o eliminar el documento.';
+    NEW.AUDI_TRANSACCION = OLD.AUDI_TRANSACCION;
+  END
+END^
+
 -- An annulled or deleted document keeps no posting record and no voucher.
 CREATE OR ALTER PROCEDURE QUITE_CONTABILIDAD (TIDO_COD INTEGER, ID INTEGER)
 AS
@@ -79,6 +106,40 @@ BEGIN
   DELETE FROM COMPROBANTE_ENCABEZADO WHERE ENCO_TIPOREF = :TIDO_COD AND ENCO_IDREF = :ID;
   DELETE FROM CONTABILIZACION
    WHERE CNTB_TIPOREF = CAST(:TIDO_COD AS VARCHAR(2)) AND CNTB_IDREF = :ID;
+END^
+
+-- What annulling (ELIMINA 0, the annulled flag going from ANTES to DESPUES) or deleting
+-- (ELIMINA 1, ANTES the flag it had) document ID of kind TIDO_COD does, from the trigger
+-- <TABLE>_ANULACION of every kind. A row with identifier 0 is not yet a document.
+CREATE OR ALTER PROCEDURE ANULE_DOCUMENTO (
+  TIDO_COD INTEGER, ID INTEGER, ANTES CHAR(1), DESPUES CHAR(1), ELIMINA SMALLINT)
+AS
+BEGIN
+  IF (ELIMINA = 0) THEN
+  BEGIN
+    IF (ANTES = 'S' AND DESPUES IS DISTINCT FROM 'S') THEN
+      EXCEPTION E_DOCUMENTO_ANULADO;
+    IF (ID = 0 OR ANTES = 'S' OR DESPUES IS DISTINCT FROM 'S') THEN
+      EXIT;
+    EXECUTE PROCEDURE AUDITE_DOCUMENTO(:TIDO_COD, :ID, 'A', NULL);
+    EXECUTE PROCEDURE QUITE_CONTABILIDAD(:TIDO_COD, :ID);
+    IF (TIDO_COD IN (73, 76)) THEN
+      UPDATE NOTAS_DEBITO SET NDBC_ANULADO = 'S'
+       WHERE NDBC_ORIGEN_TIPO = :TIDO_COD AND NDBC_ORIGEN_ID = :ID
+         AND NDBC_ANULADO IS DISTINCT FROM 'S';
+    IF (TIDO_COD = 71) THEN
+      UPDATE CONSIGNA_DETALLE SET CODE_ANULADO = 'S'
+       WHERE CONS_ID = :ID AND CODE_ANULADO IS DISTINCT FROM 'S';
+    EXIT;
+  END
+  IF (ID = 0) THEN
+    EXIT;
+  EXECUTE PROCEDURE AUDITE_DOCUMENTO(:TIDO_COD, :ID, 'D', NULL);
+  EXECUTE PROCEDURE QUITE_CONTABILIDAD(:TIDO_COD, :ID);
+  DELETE FROM ERRORES WHERE erro_tipodoc = :TIDO_COD AND erro_iddoc = :ID;
+  -- A deposit's lines go by their key's cascade.
+  IF (TIDO_COD IN (73, 76)) THEN
+    DELETE FROM NOTAS_DEBITO WHERE NDBC_ORIGEN_TIPO = :TIDO_COD AND NDBC_ORIGEN_ID = :ID;
 END^
 
 -- Creates the debit note that accompanies a transfer (76) or a withdrawal (73) whose
@@ -129,7 +190,6 @@ DECLARE VARIABLE NUMERO VARCHAR(31);
 DECLARE VARIABLE USUARIO VARCHAR(31);
 DECLARE VARIABLE ANULADO VARCHAR(31);
 DECLARE VARIABLE NOTA VARCHAR(400);
-DECLARE VARIABLE NOTA_ANULADA VARCHAR(400);
 BEGIN
   FOR SELECT TRIM(T), TRIM(K), TRIM(I), TRIM(N), TRIM(U), TRIM(A) FROM (
         SELECT 'CONSIGNA' T, '71' K, 'CONS_ID' I, 'CONS_NUMERO' N, 'CONS_USUARIO' U, 'CONS_ANULADO' A FROM RDB$DATABASE
@@ -152,9 +212,7 @@ BEGIN
       'EXECUTE PROCEDURE SALDOS_BANCO_DOCUMENTO(' || TIPO || ', NEW.' || ID || ', 1); END';
 
     NOTA = '';
-    NOTA_ANULADA = '';
     IF (TIPO IN ('73', '76')) THEN
-    BEGIN
       NOTA = 'EXECUTE PROCEDURE CREE_NOTA_ACOMPANANTE(' || TIPO || ', NEW.' || ID ||
         ', NEW.CUBA_COD, NEW.' || IIF(TIPO = '76', 'TRAS_FECHA', 'RETI_FECHA') ||
         ', NEW.' || NUMERO ||
@@ -162,32 +220,25 @@ BEGIN
             ', NEW.TRAS_NOTAPREF, NEW.TRAS_NOTA, NEW.TRAS_NOTAMONTO, NEW.TRAS_IVAPORC2, NEW.TRAS_IVAMONTO2',
             ', NEW.RETI_NOTAPREF, NEW.RETI_NOTA, NEW.RETI_NOTAMONTO, NEW.RETI_IVAPORC, NEW.RETI_IVAMONTO') ||
         ', NEW.' || USUARIO || '); ';
-      NOTA_ANULADA = 'UPDATE NOTAS_DEBITO SET NDBC_ANULADO = ''S'' WHERE NDBC_ORIGEN_TIPO = ' ||
-        TIPO || ' AND NDBC_ORIGEN_ID = NEW.' || ID || '; ';
-    END
 
-    -- Storing (a new row, or an unfinished one that receives its identifier), annulling
-    -- and deleting.
+    -- Storing: a new row, or an unfinished one that receives its identifier.
     EXECUTE STATEMENT 'CREATE OR ALTER TRIGGER ' || TABLA || '_REGLAS FOR ' || TABLA ||
-      ' ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 20 AS BEGIN ' ||
-      'IF (DELETING) THEN BEGIN ' ||
-      '  IF (OLD.' || ID || ' <> 0) THEN ' ||
-      '    EXECUTE PROCEDURE AUDITE_DOCUMENTO(' || TIPO || ', OLD.' || ID || ', ''D'', NULL); ' ||
-      '  EXECUTE PROCEDURE QUITE_CONTABILIDAD(' || TIPO || ', OLD.' || ID || '); ' ||
-      IIF(TIPO IN ('73', '76'), '  DELETE FROM NOTAS_DEBITO WHERE NDBC_ORIGEN_TIPO = ' || TIPO ||
-        ' AND NDBC_ORIGEN_ID = OLD.' || ID || '; ', '') ||
-      '  EXIT; END ' ||
+      ' ACTIVE AFTER INSERT OR UPDATE POSITION 20 AS BEGIN ' ||
       'IF (NEW.' || ID || ' <> 0 AND (INSERTING OR OLD.' || ID || ' = 0)) THEN BEGIN ' ||
       '  EXECUTE PROCEDURE AVANCE_PREFIJO(' || TIPO || ', NEW.CUBA_COD, NEW.PRBA_PREF, NEW.' || NUMERO || '); ' ||
       '  EXECUTE PROCEDURE AUDITE_DOCUMENTO(' || TIPO || ', NEW.' || ID || ', ''I'', NEW.' || USUARIO || '); ' ||
       NOTA ||
       'END ' ||
-      'IF (UPDATING AND NEW.' || ID || ' <> 0 AND NEW.' || ANULADO || ' = ''S'' AND ' ||
-      '    OLD.' || ANULADO || ' IS DISTINCT FROM ''S'') THEN BEGIN ' ||
-      '  EXECUTE PROCEDURE AUDITE_DOCUMENTO(' || TIPO || ', NEW.' || ID || ', ''A'', NULL); ' ||
-      '  EXECUTE PROCEDURE QUITE_CONTABILIDAD(' || TIPO || ', NEW.' || ID || '); ' ||
-      NOTA_ANULADA ||
-      'END ' ||
+      'END';
+
+    -- Annulling and deleting, after the lock date and the deposit's guard have had
+    -- their say and before the balances move.
+    EXECUTE STATEMENT 'CREATE OR ALTER TRIGGER ' || TABLA || '_ANULACION FOR ' || TABLA ||
+      ' ACTIVE BEFORE UPDATE OR DELETE POSITION 6 AS BEGIN ' ||
+      'IF (DELETING) THEN ' ||
+      '  EXECUTE PROCEDURE ANULE_DOCUMENTO(' || TIPO || ', OLD.' || ID || ', OLD.' || ANULADO || ', NULL, 1); ' ||
+      'ELSE IF (NEW.' || ANULADO || ' IS DISTINCT FROM OLD.' || ANULADO || ') THEN ' ||
+      '  EXECUTE PROCEDURE ANULE_DOCUMENTO(' || TIPO || ', NEW.' || ID || ', OLD.' || ANULADO || ', NEW.' || ANULADO || ', 0); ' ||
       'END';
   END
 END^

@@ -11,7 +11,7 @@
 --
 -- Changing a line's box, method, bank, account, number, amount or deposit moves
 -- its mark; deleting a line or its deposit, or annulling the deposit, gives its
--- documents back to their box. Annulling a deposit annuls its lines.
+-- documents back to their box. Annulling a deposit annuls its lines (ANULE_DOCUMENTO).
 --
 -- Cash is not marked: a box's cash balance is its cash documents less the cash
 -- lines of the live deposits made from it (saldo_en_efectivo). Cash that the
@@ -99,15 +99,6 @@ BEGIN
   IF (NOT DELETING AND NEW.CODE_ANULADO IS DISTINCT FROM 'S') THEN
     EXECUTE PROCEDURE TOME_DOCUMENTO_CAJA(NEW.CONS_ID, NEW.CODE_ITEM2, NEW.CAJA_ID, NEW.FOPA_ID,
       NEW.CODE_BANCO, NEW.CODE_CUENTA, NEW.CODE_NUMERO, NEW.CODE_MONTO);
-END^
-
--- An annulled deposit annuls its lines, which gives their documents back.
-CREATE OR ALTER TRIGGER CONSIGNA_ANULE_LINEAS FOR CONSIGNA
-ACTIVE AFTER UPDATE POSITION 30 AS
-BEGIN
-  IF (NEW.CONS_ANULADO = 'S' AND OLD.CONS_ANULADO IS DISTINCT FROM 'S') THEN
-    UPDATE CONSIGNA_DETALLE SET CODE_ANULADO = 'S'
-     WHERE CONS_ID = NEW.CONS_ID AND CODE_ANULADO IS DISTINCT FROM 'S';
 END^
 
 -- The cash of box CAJA before day FECHA: its cash documents dated before it, less the
