@@ -231,10 +231,11 @@ BEGIN
       'END ' ||
       'END';
 
-    -- Annulling and deleting, after the lock date and the deposit's guard have had
-    -- their say and before the balances move.
+    -- Annulling and deleting, once the row is this transaction's (a clerk who annuls
+    -- what another is annulling waits for the row, not for what hangs from it), before
+    -- anything else that follows the row's change.
     EXECUTE STATEMENT 'CREATE OR ALTER TRIGGER ' || TABLA || '_ANULACION FOR ' || TABLA ||
-      ' ACTIVE BEFORE UPDATE OR DELETE POSITION 6 AS BEGIN ' ||
+      ' ACTIVE AFTER UPDATE OR DELETE POSITION 0 AS BEGIN ' ||
       'IF (DELETING) THEN ' ||
       '  EXECUTE PROCEDURE ANULE_DOCUMENTO(' || TIPO || ', OLD.' || ID || ', OLD.' || ANULADO || ', NULL, 1); ' ||
       'ELSE IF (NEW.' || ANULADO || ' IS DISTINCT FROM OLD.' || ANULADO || ') THEN ' ||

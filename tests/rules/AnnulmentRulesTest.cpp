@@ -307,9 +307,7 @@ TEST_F(AnnulmentRulesTest, EveryKindAnnulledOrDeletedUndoesWhatItDidAndIsAudited
             EXPECT_EQ(dependents(kind, id), expect.dependents[k]);
         }
     }
-    const auto stored = storedBalances(inst.company());
-    inst.exec("execute procedure chequeo_saldos_bancos");
-    EXPECT_EQ(storedBalances(inst.company()), stored);
+    EXPECT_TRUE(balancesEqualTheirRebuild(inst.company()));
 }
 
 TEST_F(AnnulmentRulesTest, AnAnnulledDocumentOfAnyKindIsNeverMadeLiveAgain) {

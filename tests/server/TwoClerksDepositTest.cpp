@@ -165,13 +165,7 @@ TEST_F(TwoClerksDepositTest, SameChequesDepositedAtOnceGoOutOnceAndComeBackOnAnn
     }
     const double seconds = static_cast<double>(elapsed.elapsed()) / 1000.0;
 
-    const auto balances = storedBalances(server->company());
-    {
-        fb::Transaction tra(db);
-        tra.execute("execute procedure chequeo_saldos_bancos");
-        tra.commit();
-    }
-    const bool balancesKept = balances == storedBalances(server->company());
+    const bool balancesKept = balancesEqualTheirRebuild(server->company());
     const int live = static_cast<int>(
         value(db, "select count(*) from consigna where cons_anulado is distinct from 'S' and "
                   "cons_id in (select cons_id from consigna_detalle "

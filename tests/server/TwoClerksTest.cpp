@@ -102,13 +102,7 @@ TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
                   "audi_iddoc in (select cheq_id " + ours + ")",
               {account})
             .toInt());
-    const auto balances = storedBalances(server->company());
-    {
-        fb::Transaction tra(db);
-        tra.execute("execute procedure chequeo_saldos_bancos");
-        tra.commit();
-    }
-    const bool balancesKept = balances == storedBalances(server->company());
+    const bool balancesKept = balancesEqualTheirRebuild(server->company());
 
     std::printf("two clerks, %d cheques each, in %.1f s\n", kChequesEach, seconds);
     for (int i = 0; i < 2; ++i) {

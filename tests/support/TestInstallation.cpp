@@ -189,6 +189,16 @@ std::map<QString, QString> storedBalances(const fb::ConnectionParams& company) {
     return out;
 }
 
+bool balancesEqualTheirRebuild(const fb::ConnectionParams& company) {
+    const auto stored = storedBalances(company);
+    fb::Database db;
+    db.connect(company);
+    fb::Transaction tra(db);
+    tra.execute("execute procedure chequeo_saldos_bancos");
+    tra.commit();
+    return stored == storedBalances(company);
+}
+
 void expectRefusal(fb::Transaction& tra, const QStringList& statements, const QString& refusal) {
     QString refused;
     for (const QString& sql : statements) {

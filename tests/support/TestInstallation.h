@@ -77,4 +77,8 @@ void expectRefusal(fb::Transaction& tra, const QStringList& statements, const QS
 // rows: "account/year/month" to "debits credits", months that add up to nothing left out.
 std::map<QString, QString> storedBalances(const fb::ConnectionParams& company);
 
+// Whether the stored month balances are those CHEQUEO_SALDOS_BANCOS rebuilds from the
+// documents; the rebuild stays.
+bool balancesEqualTheirRebuild(const fb::ConnectionParams& company);
+
 } // namespace qv::test
