@@ -59,7 +59,12 @@ int main(int argc, char** argv) {
     // The clerk's own attachment, with the clerk's role, as the window works.
     fb::Database clerk;
     clerk.connect({company.company.database, "AUXILIAR", "", "QUORVAN_AUXILIAR"});
+    // Where the annulment's time goes: the statement with its triggers, the reason, the
+    // commit that writes what they changed.
+    std::vector<double> statements, reasons, commits;
     auto annul = [&](int id) {
+        QElapsedTimer t;
+        t.start();
         fb::Transaction tra(clerk);
         fb::Statement st(tra, "update cheques set cheq_anulado = 'S' where cheq_id = ? and "
                               "cheq_anulado = 'N'");
@@ -68,10 +73,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cheque %d was not annulled\n", id);
             std::exit(1);
         }
+        statements.push_back(bench::msSince(t));
+        t.restart();
         tra.execute("update auditoria set AUDI_RAZON = ? where tido_cod = 72 and audi_iddoc = ? "
                     "and audi_oper = 'A'",
                     {QString("Anulado por la prueba de rendimiento"), id});
+        reasons.push_back(bench::msSince(t));
+        t.restart();
         tra.commit();
+        commits.push_back(bench::msSince(t));
     };
     auto update = [&](int run) {
         fb::Transaction tra(clerk);
@@ -98,6 +108,9 @@ int main(int argc, char** argv) {
         update(i);
         bench::rawRead(clerk, reload, 1000);
     }
+    statements.clear();
+    reasons.clear();
+    commits.clear();
     std::vector<double> annulments, updates, reloads;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer t;
@@ -118,6 +131,9 @@ int main(int argc, char** argv) {
         "one committed single-row update of a plain table:           %.2f ms median of %d\n", u,
         runs);
     std::printf("ratio %.2f (goal <= 3)\n", u > 0 ? a / u : 0.0);
+    std::printf("the annulment's parts: statement and triggers %.2f ms, reason %.2f ms, commit "
+                "%.2f ms\n",
+                bench::median(statements), bench::median(reasons), bench::median(commits));
     std::printf("the search's reload beside it (first 1,000 rows of the account): %.2f ms\n",
                 bench::median(reloads));
     return 0;
