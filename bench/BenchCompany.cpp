@@ -118,6 +118,8 @@ BEGIN
 END
 )";
 
+} // namespace
+
 void setDocumentTriggers(fb::Database& db, bool active) {
     fb::Transaction tra(db);
     std::vector<QString> names;
@@ -134,8 +136,6 @@ void setDocumentTriggers(fb::Database& db, bool active) {
         ddl.commit();
     }
 }
-
-} // namespace
 
 BenchCompany generateCompany(const QString& directory, int documents) {
     if (QFileInfo::exists(companyDatabasePath(directory, "001")))
