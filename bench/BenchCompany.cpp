@@ -118,6 +118,8 @@ BEGIN
 END
 )";
 
+} // namespace
+
 void setDocumentTriggers(fb::Database& db, bool active) {
     fb::Transaction tra(db);
     std::vector<QString> names;
@@ -134,8 +136,6 @@ void setDocumentTriggers(fb::Database& db, bool active) {
         ddl.commit();
     }
 }
-
-} // namespace
 
 BenchCompany generateCompany(const QString& directory, int documents) {
     if (QFileInfo::exists(companyDatabasePath(directory, "001")))
@@ -173,7 +173,11 @@ BenchCompany generateCompany(const QString& directory, int documents) {
     {
         fb::Transaction tra(db);
         tra.execute("execute procedure chequeo_saldos_bancos");
-        tra.execute("alter sequence gen_cheque restart with 2000000");
+        // The clerks' documents take identifiers above every generated or bulk-loaded one.
+        for (const char* generator : {"gen_consigna", "gen_cheque", "gen_retiro",
+                                      "gen_nota_db_banco", "gen_nota_cr_banco", "gen_traslado",
+                                      "gen_dev_cheques"})
+            tra.execute(QString("alter sequence %1 restart with 5000000").arg(generator));
         tra.execute(QString("alter sequence gen_contabilizacion restart with %1").arg(documents + 1));
         tra.execute(QString("alter sequence gen_comprobante restart with %1").arg(documents + 1));
         tra.commit();

@@ -20,6 +20,8 @@ struct BenchCompany {
 };
 
 BenchCompany generateCompany(const QString& directory, int documents);
+// Turns the triggers of the document tables off, for rows written in bulk, or back on.
+void setDocumentTriggers(fb::Database& db, bool active);
 // Names the company's installation as the application directory, with the user settings
 // kept in `configDirectory`.
 void registerDirectory(const BenchCompany& company, const QString& configDirectory);

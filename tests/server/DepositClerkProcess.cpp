@@ -16,6 +16,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/DataWidgets.h"
+#include "server/Orders.h"
 #include "support/ChequeClerk.h"
 
 #include <QApplication>
@@ -25,8 +26,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <iostream>
-#include <string>
 
 using namespace qv;
 
@@ -136,26 +135,13 @@ int main(int argc, char** argv) {
     try {
         test::ChequeClerk clerk(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
         DepositClerk deposits(clerk, QString::fromLocal8Bit(argv[3]));
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            const QString order = QString::fromStdString(line).trimmed();
-            const QString verb = order.section(' ', 0, 0);
-            const QString banco = order.section(' ', 1, 1);
-            QString answer;
-            if (verb == "deposito")
-                answer = deposits.deposit(banco);
-            else if (verb == "grabar")
-                answer = deposits.save();
-            else if (verb == "caja")
-                answer = deposits.pending(banco);
-            else if (verb == "fin")
-                return 0;
-            else
-                answer = "orden desconocida " + order;
-            std::printf("%s\n", qPrintable(answer));
-            std::fflush(stdout);
-        }
-        return 0;
+        return test::answerOrders([&](const QString& verb, const QStringList& args) {
+            const QString banco = args.value(0);
+            if (verb == "deposito") return deposits.deposit(banco);
+            if (verb == "grabar") return deposits.save();
+            if (verb == "caja") return deposits.pending(banco);
+            return "orden desconocida " + verb;
+        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -47,9 +47,11 @@ TEST_F(ServerPrefixWhileSavingTest, ActiveFlagSavedMeanwhileLeavesTheCounterAsMo
         QRegularExpression("^guardados (\\d+) ").match(chequeOutput);
     ASSERT_TRUE(saved.hasMatch()) << chequeOutput.toStdString();
     EXPECT_GE(saved.captured(1).toInt(), 1);
-    for (const QString& line : chequeOutput.split('\n', Qt::SkipEmptyParts))
-        if (line.startsWith("mensaje "))
+    for (const QString& line : chequeOutput.split('\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith("mensaje ")) {
             EXPECT_TRUE(line.contains("prefijo", Qt::CaseInsensitive)) << line.toStdString();
+        }
+    }
     const QString highest =
         value(db, "select max(cheq_numero) from cheques where cuba_cod = ? and prba_pref = 'CH'",
               {account})

@@ -1,8 +1,8 @@
+#include "server/Orders.h"
 #include "server/ServerInstallation.h"
 #include "support/TestInstallation.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -16,46 +16,7 @@ namespace {
 constexpr int kRounds = 20;
 constexpr int kCheques = 200;
 constexpr int kBox = 1;
-constexpr int kWait = 2 * 60 * 1000;
 const QString kAlreadyDeposited = QStringLiteral("El documento de pago ya fue consignado.");
-
-// One clerk process at the deposit window, given orders one a line.
-class DepositClerk {
-  public:
-    DepositClerk(const QProcessEnvironment& env, const QString& codcta) {
-        process_.setProcessEnvironment(env);
-        process_.start(QUORVAN_DEPOSIT_PROGRAM,
-                       {"AUXILIAR", ServerInstallation::kClerkPassword, codcta});
-    }
-    ~DepositClerk() {
-        if (process_.state() == QProcess::NotRunning) return;
-        send("fin");
-        if (!process_.waitForFinished(kWait)) process_.kill();
-    }
-    // Written through at once: the order reaches the clerk before another clerk is given his.
-    void send(const QString& order) {
-        process_.write((order + "\n").toUtf8());
-        process_.waitForBytesWritten(kWait);
-    }
-    // The answer to the last order sent; empty when the clerk ended or did not answer.
-    QString answer() {
-        QElapsedTimer waited;
-        waited.start();
-        while (!process_.canReadLine() && waited.elapsed() < kWait)
-            if (!process_.waitForReadyRead(kWait) && process_.state() == QProcess::NotRunning)
-                break;
-        if (!process_.canReadLine())
-            return "sin respuesta: " + QString::fromUtf8(process_.readAllStandardError());
-        return QString::fromUtf8(process_.readLine()).trimmed();
-    }
-    QString ask(const QString& order) {
-        send(order);
-        return answer();
-    }
-
-  private:
-    QProcess process_;
-};
 
 // Two clerks, each in a process of its own at the deposit window of an account of its own,
 // build a deposit of the same pending cheques of a box and press F2 at the same time.
@@ -111,7 +72,9 @@ TEST_F(TwoClerksDepositTest, SameChequesDepositedAtOnceGoOutOnceAndComeBackOnAnn
     env.insert("XDG_CONFIG_HOME", config.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
     const QString count = QString::number(kCheques);
-    DepositClerk clerks[2] = {{env, "01"}, {env, "02"}};
+    OrderedClerk clerks[2] = {
+        {env, QUORVAN_DEPOSIT_PROGRAM, {"AUXILIAR", ServerInstallation::kClerkPassword, "01"}},
+        {env, QUORVAN_DEPOSIT_PROGRAM, {"AUXILIAR", ServerInstallation::kClerkPassword, "02"}}};
 
     QElapsedTimer elapsed;
     elapsed.start();
@@ -121,9 +84,9 @@ TEST_F(TwoClerksDepositTest, SameChequesDepositedAtOnceGoOutOnceAndComeBackOnAnn
         SCOPED_TRACE(round);
         const QString banco = QString::number(60 + round);
         intoBox(db, banco);
-        for (DepositClerk& clerk : clerks)
+        for (OrderedClerk& clerk : clerks)
             clerk.send("deposito " + banco);
-        for (DepositClerk& clerk : clerks)
+        for (OrderedClerk& clerk : clerks)
             ASSERT_EQ(clerk.answer(), "lineas " + count);
 
         // F2 together, each clerk in turn a moment first.

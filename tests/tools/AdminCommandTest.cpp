@@ -191,6 +191,79 @@ TEST(AdminCommand, UpgradesAnInstallationOfTheFirstSchemaKeepingEveryRow) {
     EXPECT_THROW(execIn(clerk, "update acceso_usuario set acus_si = 'S'"), qv::fb::Error);
 }
 
+// Returns stored before the server linked them to their deposit lines are linked by the
+// upgrade, whether it also brings the link's triggers (from the first schema) or finds them
+// (a database where the link was left undone): the live return holds its line, a line
+// marked by an annulled return is given back, a return whose cheque no line matches stays
+// unlinked, and the stored balances stay those that the documents give.
+TEST(AdminCommand, UpgradeLinksTheReturnsStoredBeforeTheirLink) {
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "from the first schema" : "with the link's triggers in place");
+        QTemporaryDir dir, config;
+        const QString app = dir.filePath("app");
+        ASSERT_EQ(admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"},
+                        config.path(), first ? kFirstSchema : QString())
+                      .exitCode,
+                  0);
+        const auto company = companyOf(app);
+        const QStringList link{"DEVOLUCION_CHEQUES_ENLACE", "DEVOLUCION_CHEQUES_MARCA"};
+        if (!first)
+            for (const QString& trigger : link)
+                execIn(company, "alter trigger " + trigger + " inactive");
+        execIn(company, "insert into consigna (cons_id, cuba_cod, prba_pref, cons_numero, "
+                        "cons_fecha) select 5001, cuba_cod, 'CN', '005001', current_date - 3 "
+                        "from cuentas_banco where cuba_codcta = '01'");
+        // Both cheques marked returned, as the windows of the time left them.
+        execIn(company, "insert into consigna_detalle (cons_id, code_item2, fopa_id, code_banco, "
+                        "code_cuenta, code_numero, code_fecha, code_monto, code_devuelto) "
+                        "select 5001, item, 2, '07', '2003', numero, current_date - 3, monto, 'S' "
+                        "from (select 1 item, 'A1' numero, 500 monto from rdb$database union all "
+                        "select 2, 'A2', 700 from rdb$database)");
+        execIn(company,
+               "insert into devolucion_cheques (dvch_id, cuba_cod, prba_pref, dvch_numdoc, "
+               "dvch_banco, dvch_cuenta, dvch_nroch, dvch_fecha, dvch_monto, dvch_anulado, "
+               "terc_nit) select id, c.cuba_cod, 'DV', numdoc, '07', '2003', numero, "
+               "current_date - 1, monto, anulado, '79456123' from cuentas_banco c, (select 6001 "
+               "id, '006001' numdoc, 'A1' numero, 500 monto, 'N' anulado from rdb$database "
+               "union all select 6002, '006002', 'A2', 700, 'S' from rdb$database union all "
+               "select 6003, '006003', 'A9', 900, 'N' from rdb$database) where c.cuba_codcta = "
+               "'01'");
+        if (!first) {
+            for (const QString& trigger : link)
+                execIn(company, "alter trigger " + trigger + " active");
+            execIn(company, "update version_esquema set vees_version = 17");
+        }
+
+        const Outcome r = admin({"actualizar", "--directorio", app}, config.path());
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const auto links = [&] {
+            QStringList out;
+            for (int id : {6001, 6002, 6003})
+                out << valueIn(company,
+                               "select coalesce(cons_id || '/' || code_item2, '-') from "
+                               "devolucion_cheques where dvch_id = ?",
+                               {id})
+                           .toString();
+            return out.join(' ');
+        };
+        const auto marks = [&] {
+            return valueIn(company, "select list(code_devuelto, '') from (select code_devuelto "
+                                    "from consigna_detalle where cons_id = 5001 order by "
+                                    "code_item2)")
+                .toString();
+        };
+        EXPECT_EQ(links(), "5001/1 - -");
+        EXPECT_EQ(marks(), "SN");
+        const QString stored = balances(company);
+        execIn(company, "execute procedure chequeo_saldos_bancos");
+        EXPECT_EQ(balances(company), stored);
+
+        // Linked, the return lives as one stored today: annulled, it gives its cheque back.
+        execIn(company, "update devolucion_cheques set dvch_anulado = 'S' where dvch_id = 6001");
+        EXPECT_EQ(marks(), "NN");
+    }
+}
+
 void copyTree(const QString& from, const QString& to) {
     QDir().mkpath(to);
     const QDir source(from);
