@@ -284,9 +284,22 @@ const BuscaKind& buscaKind(int tido) {
     return kinds[tido - tido::kFirst];
 }
 
+void offerAccounts(QComboBox* box, DataSet& accounts) {
+    accounts.open();
+    accounts.fetchAll();
+    QSignalBlocker quiet(box);
+    for (int row = 0; row < accounts.recordCount(); ++row) {
+        accounts.setRecNo(row);
+        box->addItem(accounts.value("CUBA_CODCTA").toString() + "  " +
+                         accounts.value("CUBA_NUMERO").toString(),
+                     accounts.value("CUBA_COD").toString());
+    }
+}
+
 // ------------------------------------------------------------------------ composing
 
 // The column as the clerk reads it: a date as "yyyy/mm/dd", a number as its plain digits.
+// The typed text is bound, never written into the text.
 QString BuscaWindow::compose(const BuscaKind& kind, int account, int choice, bool filtered,
                              bool anywhere) {
     QString sql = kind.baseQuery + QString::number(account) + kind.baseEnd;
@@ -299,7 +312,9 @@ QString BuscaWindow::compose(const BuscaKind& kind, int account, int choice, boo
         shown = "cast(" + c.column + " as varchar(20))";
     // A query of the server's own procedure has no condition of its own yet.
     sql += kind.baseEnd.isEmpty() ? " and upper(" : " where upper(";
-    sql += shown + (anywhere ? ") like " : ") >= ") + "upper(cast(:TEXTO as varchar(260)))";
+    // Case and accents do not count: "lopez" finds "LÓPEZ".
+    sql += shown + ") collate unicode_ci_ai" + (anywhere ? " like " : " >= ") +
+           "cast(:TEXTO as varchar(260))";
     return sql;
 }
 
@@ -326,8 +341,7 @@ BuscaWindow::BuscaWindow(AppContext& app, const ChildContext& context, int tido)
     setWindowTitle(kind_.caption);
     Tfdm& dm = app.dm();
     accounts_->setDatabase(dm.Quorvan());
-    accounts_->setCommandText("select cuba_cod, cuba_codcta, cuba_numero from cuentas_banco "
-                              "order by cuba_codcta");
+    accounts_->setCommandText(kAccountsList);
     list_->setDatabase(dm.Quorvan());
 
     auto* choices = new QGroupBox(texts::kSearchByGroup, body());
@@ -387,15 +401,7 @@ BuscaWindow::BuscaWindow(AppContext& app, const ChildContext& context, int tido)
 
     configurarProviders();
     dm.errors().guarded([&] {
-        accounts_->open();
-        accounts_->fetchAll();
-        QSignalBlocker quiet(account_);
-        for (int row = 0; row < accounts_->recordCount(); ++row) {
-            accounts_->setRecNo(row);
-            account_->addItem(accounts_->value("CUBA_CODCTA").toString() + "  " +
-                                  accounts_->value("CUBA_NUMERO").toString(),
-                              accounts_->value("CUBA_COD").toString());
-        }
+        offerAccounts(account_, *accounts_);
         account_->setCurrentIndex(account_->count() > 0 ? 0 : -1);
     });
     connect(account_, &QComboBox::currentIndexChanged, this, &BuscaWindow::search);

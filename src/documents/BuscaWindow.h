@@ -65,6 +65,13 @@ struct BuscaKind {
 };
 const BuscaKind& buscaKind(int tido);
 
+// The bank accounts listed (CUBA_COD, CUBA_CODCTA, CUBA_NUMERO, in the order of their code)
+// offered in a drop-down as "code  number", with CUBA_COD as each item's data.
+void offerAccounts(QComboBox* box, DataSet& accounts);
+// Their text, read by the windows that offer them.
+inline const char* const kAccountsList =
+    "select cuba_cod, cuba_codcta, cuba_numero from cuentas_banco order by cuba_codcta";
+
 // The search window of a kind of bank document: the kind's documents in one account,
 // filtered by a text typed for the chosen column (from it on, or anywhere in the column),
 // listed in that column's order on an account change and on "&Buscar" and by date on every

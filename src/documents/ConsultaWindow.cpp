@@ -97,7 +97,7 @@ ConsultaWindow::ConsultaWindow(AppContext& app, const ChildContext& context, int
       app_(app), kind_(entryKind(tido)), consulta_(consultaKind(tido)),
       document_(new DataSet(this, "C" + kind_.document().table.left(1).toUpper() +
                                       kind_.document().table.mid(1).toLower())),
-      accounts_(new DataSet(this, "CCuentas_banco")) {
+      accounts_(new DataSet(this, "CCuentas_banco")), history_(new DataSet(this, "CAuditoria")) {
     const DocumentKind& doc = kind_.document();
     setWindowTitle(doc.consultationCaption);
     document_->setDatabase(app_.dm().Quorvan());
@@ -105,6 +105,12 @@ ConsultaWindow::ConsultaWindow(AppContext& app, const ChildContext& context, int
                               doc.idColumn.toUpper() + " = :ID");
     accounts_->setDatabase(app_.dm().Quorvan());
     accounts_->setCommandText("select * from cuentas_banco order by cuba_codcta");
+    history_->setDatabase(app_.dm().Quorvan());
+    history_->setCommandText(
+        "select trim(decode(audi_oper, 'I', 'Grabado', 'A', 'Anulado', 'D', 'Eliminado', "
+        "audi_oper)) as operacion, audi_usuario, audi_hora, audi_razon from auditoria where "
+        "tido_cod = :TIDO "
+        "and audi_iddoc = :ID order by audi_hora, audi_id");
 }
 
 void ConsultaWindow::configurarProviders() {
@@ -114,6 +120,17 @@ void ConsultaWindow::configurarProviders() {
 bool ConsultaWindow::start() {
     FormBuilder form(body());
     layoutRows(form);
+    auto* history = new DataGrid(body());
+    history->addColumn("OPERACION", texts::kHistoryOperation, 70);
+    history->addColumn("AUDI_USUARIO", texts::kHistoryUser, 70);
+    history->addColumn("AUDI_HORA", texts::kHistoryTime, 130);
+    history->addColumn("AUDI_RAZON", texts::kHistoryReason, 150);
+    history->setReadOnly(true);
+    history->setDataSet(history_);
+    history->setFocusPolicy(Qt::NoFocus);
+    history->setMaximumHeight(history->fontMetrics().lineSpacing() * 5);
+    history->horizontalHeader()->setStretchLastSection(true);
+    form.wide(history);
     printButton_ = new QPushButton(texts::kReprintButton, body());
     accountingButton_ = new QPushButton(texts::kAccountingButton, body());
     leaveButton_ = new QPushButton(consulta_.leaveCaption, body());
@@ -161,6 +178,9 @@ bool ConsultaWindow::readDocument() {
             number->setText(accountNumberOf(document_->value(column)));
         stamp_->setVisible(document_->value(kind_.document().annulledColumn).toString() == "S");
         placeStamp();
+        history_->setParam("TIDO", tido);
+        history_->setParam("ID", id_);
+        history_->open();
         documentRead();
     });
     if (!found) app_.messages().inform(consulta_.notFound);

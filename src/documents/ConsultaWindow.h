@@ -58,6 +58,8 @@ class ConsultaWindow : public ChildWindow {
     // The field showing a column of the document, or null.
     DataEdit* edit(const QString& column) const;
     QLabel* stamp() const { return stamp_; }
+    // Who stored, annulled, deleted or posted the document again, when, and the reason given.
+    DataSet& history() const { return *history_; }
     QLineEdit* accountNumber() const { return accountNumber_; }
     QPushButton* printButton() const { return printButton_; }
     QPushButton* accountingButton() const { return accountingButton_; }
@@ -99,6 +101,7 @@ class ConsultaWindow : public ChildWindow {
     const ConsultaKind& consulta_;
     DataSet* document_;
     DataSet* accounts_;
+    DataSet* history_;
     int id_ = 0;
     std::map<QString, DataEdit*> edits_;
     std::map<QString, QLineEdit*> accountNumbers_; // account column → its number box

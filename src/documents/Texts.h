@@ -136,6 +136,11 @@ inline const QString kCreditNoteNotFound =
 inline const QString kTransferNotFound =
     QStringLiteral("No se encontró la transferencia seleccionada.");
 inline const QString kReturnNotFound = QStringLiteral("No se encontró la devolución solicitada.");
+// The history of a document, from its audit rows.
+inline const QString kHistoryOperation = QStringLiteral("Operación");
+inline const QString kHistoryUser = QStringLiteral("Usuario");
+inline const QString kHistoryTime = QStringLiteral("Fecha y hora");
+inline const QString kHistoryReason = QStringLiteral("Razón");
 inline const QString kDepositConsultTitle = QStringLiteral("Consulta de Consignaciones");
 inline const QString kDepositConsultFile = QStringLiteral("ConsCosig");
 

@@ -29,6 +29,16 @@ using namespace qv::test;
 
 namespace {
 
+// The clerk types `text` into `w`, accented letters included.
+void typeText(QWidget* w, const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 128)
+            QTest::keyClicks(w, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
 class DocumentSearchTest : public EntryWindowFixture {
   protected:
     // A cheque of account 01, identifier `id`.
@@ -39,6 +49,43 @@ class DocumentSearchTest : public EntryWindowFixture {
                   "?, 'PROVEEDOR', ?, ?)",
                   {id, account("01"), numero, QDate::fromString(fecha, "yyyy/MM/dd"), concepto,
                    *Decimal::parse(monto), anulado});
+    }
+    // One document of every other kind in account 01, identifiers 9101 (debit note) to 9106
+    // (the second return), and two returns of the demo deposit's cheques, the first charged
+    // to the receivables.
+    void oneOfEachKind() {
+        const int cuenta = account("01");
+        inst.exec("insert into notas_debito (ndbc_id, cuba_cod, prba_pref, ndbc_numero, "
+                  "ndbc_fecha, ndbc_concepto, ndbc_monto, ndbc_ivaporc, ndbc_ivamonto, "
+                  "ndbc_gmfporc, ndbc_gmfmonto, ndbc_usuario) values (9101, ?, 'ND', '910001', "
+                  "current_date, 'COMISION', 1000, 19, 190, 4, 5, 'AUXILIAR')",
+                  {cuenta});
+        inst.exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "
+                  "ncbc_fecha, ncbc_concepto, ncbc_monto, ncbc_usuario) values (9102, ?, 'NC', "
+                  "'910002', current_date, 'INTERESES', 2000, 'AUXILIAR')",
+                  {cuenta});
+        inst.exec("insert into traslados (tras_id, cuba_cod, prba_pref, tras_numero, tras_fecha, "
+                  "tras_concepto, tras_monto, tras_ctadest, tras_gmfporc, tras_gmfmonto, "
+                  "tras_gennota, tras_usuario) values (9103, ?, 'TR', '910003', current_date, "
+                  "'FONDEO', 3000, ?, 4, 12, 'N', 'AUXILIAR')",
+                  {cuenta, account("02")});
+        inst.exec("insert into retiros (reti_id, cuba_cod, prba_pref, reti_numero, reti_fecha, "
+                  "reti_concepto, reti_monto, reti_gmfporc, reti_gmfmonto, terc_nit, reti_gennota, "
+                  "reti_usuario) values (9104, ?, 'RT', '910004', current_date, 'CAJA MENOR', "
+                  "4000, 4, 16, '800197268', 'N', 'AUXILIAR')",
+                  {cuenta});
+        const auto devolucion = [&](int id, const QString& numdoc, const QString& banco,
+                                    const QString& cuentaCheque, const QString& cheque,
+                                    const QString& cartera) {
+            inst.exec("insert into devolucion_cheques (dvch_id, cuba_cod, prba_pref, dvch_numdoc, "
+                      "dvch_fecha, dvch_banco, dvch_cuenta, dvch_nroch, dvch_monto, dvch_cartera, "
+                      "dvch_nomterc, dvch_usuario) values (?, ?, 'DV', ?, current_date, ?, ?, ?, "
+                      "(select code_monto from consigna_detalle where code_numero = ?), ?, "
+                      "'CLIENTE', 'AUXILIAR')",
+                      {id, cuenta, numdoc, banco, cuentaCheque, cheque, cheque, cartera});
+        };
+        devolucion(9105, "910005", "07", "20033310", "098812", "S");
+        devolucion(9106, "910006", "13", "31100999", "000017", "N");
     }
     void someCheques() {
         cheque(9001, "900001", "2024/02/10", "PAGO O'BRIEN", "100.00");
@@ -69,7 +116,7 @@ class DocumentSearchTest : public EntryWindowFixture {
         w->searchText()->setFocus();
         QTest::keyClick(w->searchText(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(w->searchText(), Qt::Key_Delete);
-        QTest::keyClicks(w->searchText(), text);
+        typeText(w->searchText(), text);
         QTest::mouseClick(w->searchButton(), Qt::LeftButton);
     }
     static QStringList listed(BuscaWindow* w, const QString& field) {
@@ -111,13 +158,18 @@ TEST_F(DocumentSearchTest, ComposesTheFilterOfEachColumnKindWithTheTextBound) {
     } cases[] = {
         {72, 1, false, false, "ch.cuba_cod = 7"},
         {72, 1, true, false,
-         "ch.cuba_cod = 7 and upper(cheq_numero) >= upper(cast(:TEXTO as varchar(260)))"},
+         "ch.cuba_cod = 7 and upper(cheq_numero) collate unicode_ci_ai >= cast(:TEXTO as "
+         "varchar(260))"},
         {72, 2, true, true,
-         "ch.cuba_cod = 7 and upper(cheq_concepto) like upper(cast(:TEXTO as varchar(260)))"},
-        {72, 0, true, false, "and upper(replace(cast(cheq_fecha as varchar(10)), '-', '/')) >= "},
-        {74, 3, true, true, "and upper(cast(ndbc_monto as varchar(20))) like "},
-        {71, 3, true, false, "where CUENTAID = 7 and upper(cast(total as varchar(20))) >= "},
-        {77, 2, true, true, "buscar_devolcheq(7) where upper(nomterc) like "},
+         "ch.cuba_cod = 7 and upper(cheq_concepto) collate unicode_ci_ai like cast(:TEXTO as "
+         "varchar(260))"},
+        {72, 0, true, false,
+         "and upper(replace(cast(cheq_fecha as varchar(10)), '-', '/')) collate unicode_ci_ai >= "},
+        {74, 3, true, true,
+         "and upper(cast(ndbc_monto as varchar(20))) collate unicode_ci_ai like "},
+        {71, 3, true, false,
+         "where CUENTAID = 7 and upper(cast(total as varchar(20))) collate unicode_ci_ai >= "},
+        {77, 2, true, true, "buscar_devolcheq(7) where upper(nomterc) collate unicode_ci_ai like "},
         {77, 2, false, true, "buscar_devolcheq(7)"},
     };
     for (const auto& c : cases) {
@@ -177,8 +229,26 @@ TEST_F(DocumentSearchTest, TheSevenSearchesOpenFromTheirEntriesWithTheirColumns)
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
+TEST_F(DocumentSearchTest, WithoutTheCreateOptionTheEntryFallsBackToItsSearch) {
+    inst.exec("update acceso_usuario set acus_si = 'N' where user_cod = 'AUXILIAR' and "
+              "acus_modulo = 'BANCOS' and acus_opcion in (20, 70)");
+    Navigator navigator(app(), [this] { return host.context(); });
+    registerWindows(app(), navigator);
+    EXPECT_EQ(navigator.open(Target::ChequeEntry), Navigator::Result::Opened);
+    auto* w = qobject_cast<BuscaWindow*>(host.area.activeSubWindow());
+    ASSERT_NE(w, nullptr);
+    host.windows.emplace_back(w);
+    EXPECT_EQ(w->objectName(), "Tfbuscacheques");
+    // With the search option refused too, nothing opens.
+    inst.exec("update acceso_usuario set acus_si = 'N' where user_cod = 'AUXILIAR' and "
+              "acus_modulo = 'BANCOS' and acus_opcion = 71");
+    EXPECT_EQ(navigator.open(Target::TransferEntry), Navigator::Result::Refused);
+    EXPECT_EQ(messages(), QStringList{texts::kAccessRefused});
+}
+
 TEST_F(DocumentSearchTest, TypedTextIsBoundAndDatesAndNumbersReadAsTheClerkTypesThem) {
     someCheques();
+    cheque(9005, "900005", "2024/06/01", "SEÑORA LÓPEZ", "1.00");
     auto* w = openSearch();
     chooseAccountIn(w, "01");
     const struct {
@@ -188,13 +258,15 @@ TEST_F(DocumentSearchTest, TypedTextIsBoundAndDatesAndNumbersReadAsTheClerkTypes
         QStringList found; // numbers among ours
     } cases[] = {
         {2, "O'BRIEN", true, {"900001"}},
-        {2, "pago o'brien", false, {"900001", "900003"}}, // a lower bound
+        {2, "pago o'brien", false, {"900001", "900003", "900005"}}, // a lower bound
+        {2, "lopez", true, {"900005"}},                             // case and accents do not count
+        {2, "papelería", true, {"900003"}},
         {2, "; MARZO", true, {"900002"}},
         {2, "'; delete from cheques; --", true, {}},
         {0, "/03/", true, {"900002"}},
-        {0, "2024/03", false, {"900002", "900003"}},
-        {1, "900003", false, {"900003"}},
-        {2, "", false, {"900002", "900001", "900003"}}, // by concept
+        {0, "2024/03", false, {"900002", "900003", "900005"}},
+        {1, "900003", false, {"900003", "900005"}},
+        {2, "", false, {"900002", "900001", "900003", "900005"}}, // by concept
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -278,7 +350,7 @@ TEST_F(DocumentSearchTest, AnnulmentAsksTheReasonAndRecordsItWithTheAnnulment) {
     ctx.answers->clear();
     goTo(w, "CHEQ_ID", "9001");
     QTest::keyClick(w->grid(), Qt::Key_F3);
-    QTest::keyClicks(w->reasonBox(), "CHEQUE DAÑADO O'BRIEN");
+    typeText(w->reasonBox(), "CHEQUE DAÑADO O'BRIEN");
     ctx.answers->answer(true);
     QTest::mouseClick(w->continueButton(), Qt::LeftButton);
     EXPECT_EQ(flag(9001), "S");
@@ -319,6 +391,7 @@ TEST_F(DocumentSearchTest, ADocumentAnnulledMeanwhileIsToldAndNothingIsRecorded)
 
 TEST_F(DocumentSearchTest, ConsultKeyPerKindOpensTheConsultationOfTheCurrentRow) {
     someCheques();
+    oneOfEachKind();
     const struct {
         int tido;
         Qt::Key consult;
@@ -328,9 +401,6 @@ TEST_F(DocumentSearchTest, ConsultKeyPerKindOpensTheConsultationOfTheCurrentRow)
                  {76, Qt::Key_F2, Qt::Key_F4}, {77, Qt::Key_F2, Qt::Key_F4},
                  {73, Qt::Key_F2, Qt::Key_F4}};
     for (const auto& c : cases) {
-        EXPECT_EQ(buscaKind(c.tido).consultKey, c.consult) << c.tido;
-        // Account 01 of the demo holds cheques and deposits.
-        if (c.tido != 72 && c.tido != 71) continue;
         SCOPED_TRACE(c.tido);
         auto* w = openSearch(c.tido);
         EXPECT_EQ(w->consultButton()->text(), "F4:Consultar");
@@ -350,7 +420,127 @@ TEST_F(DocumentSearchTest, ConsultKeyPerKindOpensTheConsultationOfTheCurrentRow)
     }
 }
 
+TEST_F(DocumentSearchTest, TheReturnsSearchPaintsRedWhatIsStillOwed) {
+    oneOfEachKind();
+    auto* w = openSearch(77);
+    chooseAccountIn(w, "01");
+    DataSet& d = w->list();
+    ASSERT_EQ(d.recordCount(), 2);
+    EXPECT_EQ(w->footer("MONTO"), Decimal::parse("1895000")->formatted());
+    EXPECT_EQ(w->footer("SALDO"), Decimal::parse("520000")->formatted());
+    for (int row = 0; row < d.recordCount(); ++row) {
+        const QModelIndex cell = w->grid()->model()->index(row, 0);
+        const bool owed = d.valueAt(row, d.fieldIndex("ID")).toInt() == 9105;
+        EXPECT_EQ(d.valueAt(row, d.fieldIndex("CODCTA")).toString(), "01 0123456789");
+        const QVariant color = w->grid()->model()->data(cell, Qt::ForegroundRole);
+        EXPECT_EQ(color.isValid() && color.value<QColor>() == QColor(Qt::red), owed) << row;
+    }
+    // Searched by who it was received from, in the procedure's own filter.
+    searchFor(w, 2, "clien", false);
+    EXPECT_EQ(d.recordCount(), 2);
+    searchFor(w, 3, "0988", true);
+    EXPECT_EQ(listed(w, "ID"), QStringList{"9105"});
+}
+
 // ------------------------------------------------------------------------ consultation
+
+TEST_F(DocumentSearchTest, EachConsultationShowsItsKindAndOnlyTheDepositClosesAfterReprint) {
+    oneOfEachKind();
+    Navigator navigator(app(), [this] { return host.context(); });
+    registerWindows(app(), navigator);
+    app().printDocument = [this](int tido, QWidget*) {
+        printed << QString("%1:%2").arg(tido).arg(app().dmbnc().slot(tido));
+    };
+    const int deposit = count("select cons_id from consigna where cons_numero = '000147'");
+    const struct {
+        int tido;
+        int id;
+        const char* caption;
+        const char* column; // a field shown, and its value
+        const char* shown;
+        bool keepsSlot;
+        bool closes;
+    } cases[] = {
+        {71, deposit, "Consulta de Consignaciones", "CONS_NUMERO", "000147", false, true},
+        {73, 9104, "Consulta de Retiros", "RETI_CONCEPTO", "CAJA MENOR", false, false},
+        {74, 9101, "Consulta de cargos en cuenta ", "NDBC_IVAPORC", "19%", false, false},
+        {75, 9102, "Consulta de notas crédito bancos", "NCBC_CONCEPTO", "INTERESES", false, false},
+        {76, 9103, "Consulta de Transferencias", "TRAS_CONCEPTO", "FONDEO", false, false},
+        {77, 9105, "Consulta de devolución de cheques", "DVCH_NROCH", "098812", false, false},
+    };
+    BuscaWindow* from = openSearch(); // the window that opens them
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        app().dmbnc().setSlot(c.tido, QString::number(c.id));
+        app().consultDocument(c.tido, from);
+        auto* w = qobject_cast<ConsultaWindow*>(host.area.activeSubWindow());
+        ASSERT_NE(w, nullptr) << messages().join('|').toStdString();
+        host.windows.emplace_back(w);
+        EXPECT_EQ(w->windowTitle(), c.caption);
+        EXPECT_EQ(w->size().expandedTo(w->consulta().size), w->size());
+        EXPECT_EQ(app().dmbnc().slot(c.tido), c.keepsSlot ? QString::number(c.id) : "");
+        ASSERT_NE(w->edit(c.column), nullptr);
+        EXPECT_EQ(w->edit(c.column)->text(), c.shown);
+        EXPECT_TRUE(w->edit(c.column)->isReadOnly());
+        EXPECT_EQ(w->leaveButton()->text(), c.tido == 77 ? "Esc:Cancelar" : "Esc:Salir");
+        printed.clear();
+        w->printButton()->setFocus();
+        QTest::keyClick(w->printButton(), Qt::Key_F2);
+        EXPECT_EQ(printed, QStringList{QString("%1:%2").arg(c.tido).arg(c.id)});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(host.area.subWindowList().contains(w), !c.closes);
+        if (!c.closes) w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The deposit shows its lines and their total.
+    app().dmbnc().setSlot(71, QString::number(deposit));
+    auto* d = host.open<Tconsconsignaban>(app());
+    EXPECT_EQ(d->lines().recordCount(),
+              count("select count(*) from consigna_detalle where cons_id = ?", {deposit}));
+    EXPECT_EQ(d->grid()->dataModel()->footerText(6),
+              value("select sum(code_monto) from consigna_detalle where cons_id = ?", {deposit})
+                  .toDecimal()
+                  .formatted());
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+}
+
+TEST_F(DocumentSearchTest, DepositAndReturnConsultationsCloseWithoutTheirOption) {
+    oneOfEachKind();
+    Navigator navigator(app(), [this] { return host.context(); });
+    registerWindows(app(), navigator);
+    inst.exec("update acceso_usuario set acus_si = 'N' where user_cod = 'AUXILIAR' and "
+              "acus_modulo = 'BANCOS' and acus_opcion in (11, 41)");
+    for (int tido : {71, 77}) {
+        ctx.answers->clear();
+        app().dmbnc().setSlot(tido, "9105");
+        app().consultDocument(tido, nullptr);
+        EXPECT_EQ(messages(), QStringList{texts::kAccessRefused}) << tido;
+        EXPECT_EQ(app().dmbnc().slot(tido), "") << tido;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(host.area.subWindowList().isEmpty()) << tido;
+    }
+}
+
+TEST_F(DocumentSearchTest, F11PostsADocumentWithoutVoucherOnceAndThenHandsItsVoucherOver) {
+    someCheques();
+    int handed = 0;
+    app().editVoucher = [&](QWidget*) { handed = app().dmcnt().comprobanteEditar; };
+    app().dmbnc().setSlot(72, "9003");
+    auto* w = host.open<Tfconscheques>(app());
+    const QString vouchers =
+        "select count(*) from comprobante_encabezado where enco_tiporef = 72 and enco_idref = 9003";
+    ASSERT_EQ(count(vouchers), 0);
+    chooseInterface("CHEQUE GASTOS DE PAPELERIA");
+    w->printButton()->setFocus();
+    QTest::keyClick(w->printButton(), Qt::Key_F11);
+    EXPECT_EQ(count(vouchers), 1);
+    EXPECT_EQ(handed, 0);
+    // The second F11 finds the voucher and never posts again.
+    QTest::keyClick(w->printButton(), Qt::Key_F11);
+    EXPECT_EQ(count(vouchers), 1);
+    EXPECT_EQ(handed, count("select enco_consec from comprobante_encabezado where enco_tiporef = "
+                            "72 and enco_idref = 9003"));
+}
 
 TEST_F(DocumentSearchTest, ConsultationShowsTheDocumentReadOnlyWithTheStampWhenAnnulled) {
     someCheques();
@@ -501,6 +691,25 @@ TEST_F(DocumentSearchTest, ACheckSavedFoundConsultedPostedAnnulledAndDeleted) {
     ASSERT_NE(consulta, nullptr);
     host.windows.emplace_back(consulta);
     EXPECT_TRUE(consulta->stamp()->isVisible());
+    // Its history: stored and annulled, by whom and why.
+    QStringList history;
+    for (int row = 0; row < consulta->history().recordCount(); ++row) {
+        consulta->history().setRecNo(row);
+        history << consulta->history().value("OPERACION").toString() + " " +
+                       consulta->history().value("AUDI_USUARIO").toString() + " " +
+                       consulta->history().value("AUDI_RAZON").toString();
+    }
+    EXPECT_EQ(history, (QStringList{"Grabado AUXILIAR ", "Anulado AUXILIAR MAL GIRADO"}));
+    // F11 hands the annulled cheque to the posting, which refuses it: the clerk reads why.
+    ctx.answers->clear();
+    chooseInterface("CHEQUE GASTOS DE PAPELERIA");
+    consulta->printButton()->setFocus();
+    QTest::keyClick(consulta->printButton(), Qt::Key_F11);
+    EXPECT_FALSE(messages().isEmpty());
+    EXPECT_EQ(count("select count(*) from comprobante_encabezado where enco_tiporef = 72 and "
+                    "enco_idref = ?",
+                    {id}),
+              0);
     consulta->close();
 
     // An administrator's F3 deletes it, and the deletion carries its reason.
