@@ -2,6 +2,8 @@
 
 #include "accounting/Tfcontabiliza.h"
 #include "accounting/Tfinterfaces.h"
+#include "documents/BuscaWindow.h"
+#include "documents/ConsultaWindow.h"
 #include "documents/Tfcheques.h"
 #include "documents/Tfconsignacion.h"
 #include "documents/Tfdevoluciondecheque.h"
@@ -22,7 +24,68 @@
 #include "shell/ErrorService.h"
 #include "shell/Navigation.h"
 
+#include <QPointer>
+
+#include <utility>
+
 namespace qv {
+
+namespace {
+
+// The consultation window of a kind, on the document of the kind's slot; null when it
+// refused itself or found nothing (it said so).
+ChildWindow* consultaOf(AppContext& app, const ChildContext& context, int tido) {
+    ConsultaWindow* window = nullptr;
+    switch (tido) {
+    case tido::kConsignacion:
+        window = new Tconsconsignaban(app, context);
+        break;
+    case tido::kCheque:
+        window = new Tfconscheques(app, context);
+        break;
+    case tido::kRetiro:
+        window = new Tfconsretiros(app, context);
+        break;
+    case tido::kNotaDebito:
+        window = new Tfconsnotasdebito(app, context);
+        break;
+    case tido::kNotaCredito:
+        window = new Tfconsnotascredit(app, context);
+        break;
+    case tido::kTraslado:
+        window = new Tfconstransferencia(app, context);
+        break;
+    case tido::kDevolucionCheque:
+        window = new Tfconsdevolucioncheque(app, context);
+        break;
+    default:
+        return nullptr;
+    }
+    if (window->documentId() != 0) return window;
+    delete window;
+    return nullptr;
+}
+
+// The search target of each kind.
+constexpr std::pair<int, Target> kSearchTargets[] = {
+    {tido::kConsignacion, Target::DepositSearch},
+    {tido::kCheque, Target::ChequeSearch},
+    {tido::kRetiro, Target::WithdrawalSearch},
+    {tido::kNotaDebito, Target::DebitNoteSearch},
+    {tido::kNotaCredito, Target::CreditNoteSearch},
+    {tido::kTraslado, Target::TransferSearch},
+    {tido::kDevolucionCheque, Target::ReturnedChequeSearch},
+};
+
+// A window that `owner` opens for itself, in the main window's area.
+ChildContext ownedBy(QWidget* parent) {
+    auto* owner = qobject_cast<ChildWindow*>(parent);
+    ChildContext context = owner ? owner->context() : ChildContext{};
+    context.owner = owner;
+    return context;
+}
+
+} // namespace
 
 void registerWindows(AppContext& app, Navigator& navigator) {
     (void)app;
@@ -33,6 +96,10 @@ void registerWindows(AppContext& app, Navigator& navigator) {
     navigator.add<Tftransferencia>(Target::TransferEntry);
     navigator.add<Tfretiros>(Target::WithdrawalEntry);
     navigator.add<Tfdevoluciondecheque>(Target::ReturnedChequeEntry);
+    for (const auto& [tido, target] : kSearchTargets)
+        navigator.add(target, [tido](AppContext& app, const ChildContext& context) -> ChildWindow* {
+            return new BuscaWindow(app, context, tido);
+        });
     navigator.add(Target::Accounts, &Tfcuentasbnco::abrir);
     navigator.add<Tfcrearcuentas>(Target::NewAccount);
     navigator.add<Tfbancos>(Target::Banks);
@@ -74,6 +141,15 @@ void registerWindows(AppContext& app, Navigator& navigator) {
     };
     app.printDocument = [&app](int tido, QWidget* parent) {
         Tfimprimedocumento::imprime(app, tido, parent);
+    };
+    app.consultDocument = [&app](int tido, QWidget* parent) {
+        if (ChildWindow* window = consultaOf(app, ownedBy(parent), tido)) window->open();
+    };
+    // F8 and the search button of an entry window: the kind's search, under its option.
+    // The navigator may go before the context does: then nothing opens.
+    app.searchDocuments = [nav = QPointer<Navigator>(&navigator)](int tido, QWidget* parent) {
+        for (const auto& [kind, target] : kSearchTargets)
+            if (kind == tido && nav) nav->open(target, qobject_cast<ChildWindow*>(parent));
     };
 }
 

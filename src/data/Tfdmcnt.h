@@ -20,6 +20,10 @@ public:
 
     Tfdm& dm() const { return dm_; }
 
+    // The voucher hand-over: the ENCO_CONSEC of the voucher that the voucher editor opens,
+    // written immediately before opening it; 0 when none.
+    int comprobanteEditar = 0;
+
     // True when the account may receive movements; otherwise false, after the message
     // that says why (none for an answer of the server it does not know).
     bool valide_cuenta(const QString& cuenta);

@@ -544,13 +544,7 @@ bool EntryWindow::windowKey(QKeyEvent* event) {
 // ------------------------------------------------------------------------ helpers
 
 bool EntryWindow::guarded(const std::function<void()>& step) {
-    try {
-        step();
-        return true;
-    } catch (const std::exception& e) {
-        app_.dm().errors().ENoManejada(e);
-        return false;
-    }
+    return app_.dm().errors().guarded(step);
 }
 
 void EntryWindow::inform(const QString& text) const {

@@ -119,4 +119,46 @@ inline const QString kAnyPosition = QStringLiteral("Buscar e&n cualquier posici�
 inline const QString kSearchButton = QStringLiteral("&Buscar");
 inline const QString kLeaveChequesButton = QStringLiteral("Esc: Salir");
 
+// The consultation windows.
+inline const QString kReprintButton = QStringLiteral("F2: Imprimir");
+inline const QString kAccountingButton = QStringLiteral("F11:Contabilidad");
+inline const QString kConsultLeave = QStringLiteral("Esc:Salir");
+inline const QString kAnnulledStamp = QStringLiteral("Anulado");
+inline const QString kDepositNotFound =
+    QStringLiteral("No se encontró la consignación seleccionada.");
+inline const QString kChequeNotFoundConsult =
+    QStringLiteral("No se encontró el cheque seleccionado.");
+inline const QString kWithdrawalNotFound = QStringLiteral("No se encontró el retiro seleccionado.");
+inline const QString kDebitNoteNotFound =
+    QStringLiteral("No se encontró la nota débito seleccionada.");
+inline const QString kCreditNoteNotFound =
+    QStringLiteral("No se encontró la nota crédito seleccionada.");
+inline const QString kTransferNotFound =
+    QStringLiteral("No se encontró la transferencia seleccionada.");
+inline const QString kReturnNotFound = QStringLiteral("No se encontró la devolución solicitada.");
+// The history of a document, from its audit rows.
+inline const QString kHistoryOperation = QStringLiteral("Operación");
+inline const QString kHistoryUser = QStringLiteral("Usuario");
+inline const QString kHistoryTime = QStringLiteral("Fecha y hora");
+inline const QString kHistoryReason = QStringLiteral("Razón");
+inline const QString kDepositConsultTitle = QStringLiteral("Consulta de Consignaciones");
+inline const QString kDepositConsultFile = QStringLiteral("ConsCosig");
+
+// The search windows.
+inline const QString kSearchTextLabel = QStringLiteral("Texto a buscar:");
+inline const QString kConsultButton = QStringLiteral("F4:Consultar");
+inline const QString kAnnulButton = QStringLiteral("F3: Anular");
+inline const QString kSearchLeave = QStringLiteral("Esc: Salir");
+inline const QString kContinueButton = QStringLiteral("F5:Continuar");
+inline const QString kReasonCaption =
+    QStringLiteral("Indique la razon por la cual está anulando este documento :");
+// Setting of module "GENERAL", category "GENERAL".
+inline const QString kReasonSetting =
+    QStringLiteral("ESTABLECER CONTROL DEL PORQUE SE ANULAN LOS DOCUMENTOS");
+inline const QString kReasonMissing = QStringLiteral(
+    "Debera ingresar una razon por la cual esta anulando/eliminando el documento. Intentelo de "
+    "nuevo.");
+inline const QString kAnnulledMeanwhile =
+    QStringLiteral("El documento ya fue anulado o eliminado por otro usuario.");
+
 } // namespace qv::texts

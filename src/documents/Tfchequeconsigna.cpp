@@ -1,6 +1,7 @@
 #include "documents/Tfchequeconsigna.h"
 
 #include "data/Tfdmbnc.h"
+#include "documents/BuscaWindow.h"
 #include "documents/Texts.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
@@ -41,8 +42,7 @@ Tfchequeconsigna::Tfchequeconsigna(AppContext& app, const ChildContext& context)
     setWindowTitle(texts::kDepositedChequesCaption);
     Tfdm& dm = app.dm();
     accounts_->setDatabase(dm.Quorvan());
-    accounts_->setCommandText("select cuba_cod, cuba_codcta, cuba_numero from cuentas_banco "
-                              "order by cuba_codcta");
+    accounts_->setCommandText(kAccountsList);
     cheques_->setDatabase(dm.Quorvan());
 
     auto* kinds = new QGroupBox(texts::kSearchByGroup, body());
@@ -99,14 +99,8 @@ Tfchequeconsigna::Tfchequeconsigna(AppContext& app, const ChildContext& context)
     const QString cuenta = seleccion.cuenta;
     seleccion.cuenta.clear();
     try {
-        accounts_->open();
+        offerAccounts(account_, *accounts_);
         QSignalBlocker quiet(account_);
-        for (int row = 0; row < accounts_->recordCount(); ++row) {
-            accounts_->setRecNo(row);
-            account_->addItem(accounts_->value("CUBA_CODCTA").toString() + "  " +
-                                  accounts_->value("CUBA_NUMERO").toString(),
-                              accounts_->value("CUBA_COD").toString());
-        }
         account_->setCurrentIndex(account_->findData(cuenta));
     } catch (const std::exception& e) {
         dm.errors().ENoManejada(e);

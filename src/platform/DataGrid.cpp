@@ -53,7 +53,9 @@ protected:
             p.drawRect(cell.adjusted(0, 0, -1, -1));
             p.setPen(palette().color(QPalette::ButtonText));
             const Qt::Alignment align =
-                (col.footer == GridColumn::Footer::Sum ? Qt::AlignRight : Qt::AlignLeft) |
+                (col.footer == GridColumn::Footer::Sum || col.footer == GridColumn::Footer::Total
+                     ? Qt::AlignRight
+                     : Qt::AlignLeft) |
                 Qt::AlignVCenter;
             p.drawText(cell.adjusted(3, 0, -3, 0), align, model->footerText(c));
         }
@@ -203,7 +205,9 @@ QString DataSetModel::footerText(int c) const {
     switch (col.footer) {
     case GridColumn::Footer::Sum:
         return col.format == NumberFormat::Money ? sum(c).formatted() : sum(c).toString();
-    case GridColumn::Footer::Text: return col.footerText;
+    case GridColumn::Footer::Text:
+    case GridColumn::Footer::Total:
+        return col.footerText;
     case GridColumn::Footer::None: break;
     }
     return {};
@@ -371,6 +375,11 @@ DataSet* DataGrid::dataSet() const { return model_ ? model_->dataSet() : nullptr
 void DataGrid::setReadOnly(bool readOnly) {
     readOnly_ = readOnly;
     if (model_) model_->setReadOnly(readOnly);
+}
+
+void DataGrid::setFooterText(int column, const QString& text) {
+    columns_.at(column).footerText = text;
+    footer_->update();
 }
 
 void DataGrid::setRowPainter(RowPainter painter) {

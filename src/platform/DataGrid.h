@@ -25,7 +25,8 @@ namespace qv {
 // One column of a grid, set up with its chained setters:
 //   grid.addColumn("CNDE_DEBITOS", "Débito", 90).money().sum();
 struct GridColumn {
-    enum class Footer { None, Sum, Text };
+    // Sum: of the rows fetched; Total: a total of the whole list, given by the window.
+    enum class Footer { None, Sum, Text, Total };
 
     QString field;
     QString title;
@@ -43,6 +44,10 @@ struct GridColumn {
     GridColumn& readOnlyColumn() { readOnly = true; return *this; }
     GridColumn& money() { format = NumberFormat::Money; return *this; }
     GridColumn& sum() { footer = Footer::Sum; return *this; }
+    GridColumn& total() {
+        footer = Footer::Total;
+        return *this;
+    }
     GridColumn& footerLabel(const QString& text) {
         footer = Footer::Text;
         footerText = text;
@@ -194,8 +199,10 @@ public:
     }
 
     QWidget* footer() const { return footer_; }
+    // The text shown under a column whose footer is a total or a label.
+    void setFooterText(int column, const QString& text);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void updateGeometries() override;

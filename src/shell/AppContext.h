@@ -42,6 +42,8 @@ public:
     std::function<void(int tido, QWidget* parent)> printDocument;
     // The consultation window of a kind on the document named by the kind's slot.
     std::function<void(int tido, QWidget* parent)> consultDocument;
+    // The voucher editor on the voucher named by the voucher hand-over of Tfdmcnt.
+    std::function<void(QWidget* parent)> editVoucher;
     // The search window of a kind (F8 of the entry windows).
     std::function<void(int tido, QWidget* parent)> searchDocuments;
     // The third-party search opened to choose a third party, with `texto` searched at once.

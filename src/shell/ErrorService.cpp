@@ -146,6 +146,16 @@ void ErrorService::ENoManejada(const std::exception& error) {
     ManejarError(nullptr, nullptr, error);
 }
 
+bool ErrorService::guarded(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const std::exception& e) {
+        ENoManejada(e);
+        return false;
+    }
+}
+
 void ErrorService::ManejarClientError(DataSet& dataset, const std::exception& error) {
     ManejarError(nullptr, &dataset, error);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 
 class QObject;
 
@@ -24,6 +25,8 @@ public:
 
     // An error that nothing else caught.
     void ENoManejada(const std::exception& error);
+    // Runs `step`; an error goes to ENoManejada and false is answered.
+    bool guarded(const std::function<void()>& step);
 
     // A local post or delete that failed: the record stays for correction.
     void ManejarClientError(DataSet& dataset, const std::exception& error);

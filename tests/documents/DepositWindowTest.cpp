@@ -14,8 +14,7 @@
 #include "platform/PageCanvas.h"
 #include "printing/Tfimprimedocumento.h"
 #include "shell/Navigation.h"
-#include "support/MdiHost.h"
-#include "support/TestInstallation.h"
+#include "support/EntryWindowFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -31,24 +30,9 @@ using namespace qv::test;
 
 namespace {
 
-class DepositWindowTest : public ::testing::Test {
+class DepositWindowTest : public EntryWindowFixture {
   protected:
-    void SetUp() override {
-        app().printDocument = [this](int tido, QWidget*) {
-            printed << QString("%1:%2").arg(tido).arg(app().dmbnc().slot(tido));
-        };
-        app().reviewPosting = [](QWidget*) {};
-    }
-
-    AppContext& app() { return *ctx.app; }
     Tfconsignacion* open() { return host.open<Tfconsignacion>(app()); }
-    QStringList messages() const { return ctx.answers->texts(); }
-    int count(const QString& sql, const std::vector<Value>& params = {}) {
-        return static_cast<int>(inst.value(sql, params).toInt());
-    }
-    int account(const QString& codcta) {
-        return count("select cuba_cod from cuentas_banco where cuba_codcta = ?", {codcta});
-    }
     // A payment document put into a box by the cash module.
     void intoBox(int caja, int metodo, const QString& banco, const QString& cuenta,
                  const QString& numero, const QString& monto, const QDate& fecha) {
@@ -73,12 +57,6 @@ class DepositWindowTest : public ::testing::Test {
                      {numero}) == 1;
     }
 
-    // The clerk chooses the account by typing its code in the account lookup.
-    static void chooseAccount(Tfconsignacion* w, const QString& codcta) {
-        w->accountBox()->setFocus();
-        QTest::keyClicks(w->accountBox(), codcta);
-        QTest::keyClick(w->accountBox(), Qt::Key_Tab);
-    }
     static int columnOf(Tfconsignacion* w, const QString& field) {
         for (int c = 0; c < w->grid()->model()->columnCount(); ++c)
             if (w->grid()->gridColumn(c).field == field) return c;
@@ -104,9 +82,6 @@ class DepositWindowTest : public ::testing::Test {
     static QString cell(Tfconsignacion* w, const QString& field) {
         return w->lines().value(field).toString();
     }
-    void chooseInterface() {
-        ctx.modal->actions.push_back([](QDialog&) { return int(QDialog::Accepted); });
-    }
     // F8 on the grid opens the cash-box documents window over the deposit.
     Tfdocencaja* openBoxDocuments(Tfconsignacion* w) {
         w->grid()->setFocus();
@@ -116,7 +91,7 @@ class DepositWindowTest : public ::testing::Test {
     // A deposit on account 01 with a new line, and its box's documents opened over it.
     std::pair<Tfconsignacion*, Tfdocencaja*> depositOverBox() {
         auto* w = open();
-        chooseAccount(w, "01");
+        chooseAccount(w->accountBox(), "01");
         newLine(w);
         return {w, openBoxDocuments(w)};
     }
@@ -132,16 +107,6 @@ class DepositWindowTest : public ::testing::Test {
         d->grid()->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
         QTest::keyClick(d->grid(), Qt::Key_Return);
     }
-    void backTo(Tfconsignacion* w) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host.area.setActiveSubWindow(w);
-        QApplication::processEvents();
-    }
-
-    TestInstallation inst;
-    TestInstallation::Context ctx = inst.context("AUXILIAR");
-    MdiHost host;
-    QStringList printed;
 };
 
 TEST_F(DepositWindowTest, OpensFromItsTargetAsANewDeposit) {
@@ -179,7 +144,7 @@ TEST_F(DepositWindowTest, CashIsCutOnceToWhatTheBoxHolds) {
               "0.00"); // no box, no cash and no query
 
     auto* w = open();
-    chooseAccount(w, "01");
+    chooseAccount(w->accountBox(), "01");
     newLine(w);
     typeCell(w, "CAJA_ID", "CAJA S");
     EXPECT_EQ(cell(w, "CAJA_ID"), "2");
@@ -248,7 +213,7 @@ TEST_F(DepositWindowTest, ChequeLineTakesItsBoxDocumentOrFollowsTheMethodCheck) 
 
 TEST_F(DepositWindowTest, LineChecksHoldTheLineAndTheSave) {
     auto* w = open();
-    chooseAccount(w, "01");
+    chooseAccount(w->accountBox(), "01");
     // A cheque without its number stays in edit.
     newLine(w);
     typeCell(w, "FOPA_ID", "CHEQUE");
@@ -275,7 +240,7 @@ TEST_F(DepositWindowTest, LineChecksHoldTheLineAndTheSave) {
 
 TEST_F(DepositWindowTest, LinesKeepTheirNumbersAndAnEmptyNewLineIsDroppedAtSaving) {
     auto* w = open();
-    chooseAccount(w, "01");
+    chooseAccount(w->accountBox(), "01");
     for (const char* monto : {"1000", "2000", "3000"}) {
         newLine(w);
         typeCell(w, "CODE_MONTO", monto);
@@ -351,7 +316,7 @@ TEST_F(DepositWindowTest, UnfinishedDepositIsCompletedOrItsDocumentsFreed) {
 
 TEST_F(DepositWindowTest, BoxDocumentsListOnlyPendingNonCashAndFillNewOrEditedLines) {
     auto* w = open();
-    chooseAccount(w, "01");
+    chooseAccount(w->accountBox(), "01");
     // No line, no box to look into.
     w->grid()->setFocus();
     QTest::keyClick(w->grid(), Qt::Key_F8);
@@ -463,7 +428,7 @@ TEST_F(DepositWindowTest, ChequeAlreadyDepositedRefusesTheOtherDepositAndKeepsIt
     auto* first = open();
     auto* second = open();
     for (auto* w : {first, second}) {
-        chooseAccount(w, "02");
+        chooseAccount(w->accountBox(), "02");
         newLine(w);
         typeCell(w, "FOPA_ID", "CHEQUE");
         typeCell(w, "CODE_BANCO", "13");
@@ -577,7 +542,7 @@ TEST_F(DepositWindowTest, DepositRefusedAtItsLastLineStoresNothingAndKeepsItsLin
 
 TEST_F(DepositWindowTest, AccountsPrefixesAndMethodsCreatedMeanwhileAppearWhenActivated) {
     auto* w = open();
-    chooseAccount(w, "01");
+    chooseAccount(w->accountBox(), "01");
     auto* other = open();
     inst.exec("insert into cuentas_banco (cuba_cod, banc_cod, cuba_codcta, cuba_numero, "
               "cuba_titular) values (next value for gen_cuenta_banco, 7, '09', '99', 'NUEVA')");
@@ -635,7 +600,7 @@ TEST_F(DepositWindowTest, TwoChequesAndCashAreDepositedPostedAndPrinted) {
     };
     inst.setSetting("GENERAL", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
     auto* w = open();
-    chooseAccount(w, "01");
+    chooseAccount(w->accountBox(), "01");
     newLine(w);
     Tfdocencaja* d = openBoxDocuments(w);
     ASSERT_NE(d, nullptr);

@@ -13,8 +13,7 @@
 #include "platform/DataSet.h"
 #include "platform/DataWidgets.h"
 #include "shell/Navigation.h"
-#include "support/MdiHost.h"
-#include "support/TestInstallation.h"
+#include "support/EntryWindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,22 +30,8 @@ using namespace qv::test;
 
 namespace {
 
-class EntryWindowTest : public ::testing::Test {
+class EntryWindowTest : public EntryWindowFixture {
   protected:
-    void SetUp() override {
-        app().printDocument = [this](int tido, QWidget*) {
-            printed << QString("%1:%2").arg(tido).arg(app().dmbnc().slot(tido));
-        };
-        app().consultDocument = [this](int tido, QWidget*) {
-            consulted << QString("%1:%2").arg(tido).arg(app().dmbnc().slot(tido));
-        };
-        app().reviewPosting = [this](QWidget*) {
-            const auto& request = app().dm().solicitudRevision;
-            reviewed << QString("%1:%2").arg(request.tido).arg(request.id);
-        };
-    }
-
-    AppContext& app() { return *ctx.app; }
     template <class Window> Window* openWindow() { return host.open<Window>(app()); }
     EntryWindow* openKind(int tido) {
         switch (tido) {
@@ -65,11 +50,6 @@ class EntryWindowTest : public ::testing::Test {
         return nullptr;
     }
 
-    int account(const QString& codcta) {
-        return static_cast<int>(
-            inst.value("select cuba_cod from cuentas_banco where cuba_codcta = ?", {codcta})
-                .toInt());
-    }
     // The clerk picks the account of this code in a lookup.
     void choose(LookupBox* box, const QString& codcta) {
         const int row = box->list()->find(Value(account(codcta)));
@@ -88,17 +68,6 @@ class EntryWindowTest : public ::testing::Test {
     static QString text(EntryWindow* w, const QString& column) {
         return w->document().value(column).toString();
     }
-    // The clerk picks this interface in the interface choice window.
-    void chooseInterface(const QString& name) {
-        ctx.modal->actions.push_back([this, name](QDialog&) {
-            EXPECT_TRUE(app().dmbnc().interfaces().locate("NOMBRE", {name}));
-            return int(QDialog::Accepted);
-        });
-    }
-    int count(const QString& sql, const std::vector<Value>& params = {}) {
-        return static_cast<int>(inst.value(sql, params).toInt());
-    }
-    QStringList messages() const { return ctx.answers->texts(); }
     // The document has a voucher, with amounts, whose debits equal its credits.
     void expectBalancedVoucher(int tido, int id) {
         const auto sum = [&](const QString& column) {
@@ -113,11 +82,6 @@ class EntryWindowTest : public ::testing::Test {
         EXPECT_GT(sum("code_debito"), Decimal()) << tido << ":" << id;
         EXPECT_EQ(sum("code_debito"), sum("code_credito")) << tido << ":" << id;
     }
-
-    TestInstallation inst;
-    TestInstallation::Context ctx = inst.context("AUXILIAR");
-    MdiHost host;
-    QStringList printed, consulted, reviewed;
 };
 
 QString taken(const QString& number) {

@@ -14,8 +14,7 @@
 #include "platform/DataWidgets.h"
 #include "shell/Navigation.h"
 #include "shell/StatusBar.h"
-#include "support/MdiHost.h"
-#include "support/TestInstallation.h"
+#include "support/EntryWindowFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,35 +43,13 @@ const Cheque k098812{"07", "20033310", "098812"};
 const Cheque k000017{"13", "31100999", "000017"};
 const Cheque k000233{"23", "50012399", "000233"};
 
-class ReturnedChequeWindowTest : public ::testing::Test {
+class ReturnedChequeWindowTest : public EntryWindowFixture {
   protected:
-    void SetUp() override {
-        app().printDocument = [this](int tido, QWidget*) {
-            printed << QString("%1:%2").arg(tido).arg(app().dmbnc().slot(tido));
-        };
-        app().reviewPosting = [](QWidget*) {};
-    }
-
-    AppContext& app() { return *ctx.app; }
     Tfdevoluciondecheque* open() { return host.open<Tfdevoluciondecheque>(app()); }
-    QStringList messages() const { return ctx.answers->texts(); }
-    Value value(const QString& sql, const std::vector<Value>& params = {}) {
-        return inst.value(sql, params);
-    }
-    int account(const QString& codcta) {
-        return static_cast<int>(
-            value("select cuba_cod from cuentas_banco where cuba_codcta = ?", {codcta}).toInt());
-    }
     static QString field(Tfdevoluciondecheque* w, const QString& column) {
         return w->document().value(column).toString();
     }
 
-    // The clerk chooses the account by typing its code in the account lookup.
-    static void chooseAccount(Tfdevoluciondecheque* w, const QString& codcta) {
-        w->accountBox()->setFocus();
-        QTest::keyClicks(w->accountBox(), codcta);
-        QTest::keyClick(w->accountBox(), Qt::Key_Tab);
-    }
     // The clerk goes to the field of a column, types over what it holds and leaves it.
     static void type(Tfdevoluciondecheque* w, const QString& column, const QString& text) {
         QWidget* edit = w->edit(column);
@@ -87,9 +64,6 @@ class ReturnedChequeWindowTest : public ::testing::Test {
         type(w, "DVCH_CUENTA", c.cuenta);
         type(w, "DVCH_NROCH", c.numero);
     }
-    void chooseInterface() {
-        ctx.modal->actions.push_back([](QDialog&) { return int(QDialog::Accepted); });
-    }
     void save(Tfdevoluciondecheque* w) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : w->edit("DVCH_CONC"), Qt::Key_F2);
@@ -99,11 +73,6 @@ class ReturnedChequeWindowTest : public ::testing::Test {
         QTest::mouseClick(w->depositedChequesButton(), Qt::LeftButton);
         return host.opened<Tfchequeconsigna>();
     }
-    void backTo(QMdiSubWindow* w) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        host.area.setActiveSubWindow(w);
-        QApplication::processEvents();
-    }
     static QStringList listed(Tfchequeconsigna* c) {
         QStringList out;
         DataSet& d = c->cheques();
@@ -111,11 +80,6 @@ class ReturnedChequeWindowTest : public ::testing::Test {
             out << d.valueAt(row, d.fieldIndex("CODE_NUMERO")).toString();
         return out;
     }
-
-    TestInstallation inst;
-    TestInstallation::Context ctx = inst.context("AUXILIAR");
-    MdiHost host;
-    QStringList printed;
 };
 
 TEST_F(ReturnedChequeWindowTest, OpensFromItsTargetAsANewReturn) {
@@ -154,7 +118,7 @@ TEST_F(ReturnedChequeWindowTest, TheChequeFindsItsLineAndTheCustomerWhoPaidWithI
         SCOPED_TRACE(c.name);
         ctx.answers->clear();
         auto* w = open();
-        if (*c.cuenta) chooseAccount(w, c.cuenta);
+        if (*c.cuenta) chooseAccount(w->accountBox(), c.cuenta);
         typeCheque(w, c.cheque);
         const QString found =
             *c.found
@@ -175,7 +139,7 @@ TEST_F(ReturnedChequeWindowTest, TheChequeFindsItsLineAndTheCustomerWhoPaidWithI
 
 TEST_F(ReturnedChequeWindowTest, ACustomerTypedOrUnknownSetsConceptAndBranch) {
     auto* w = open();
-    chooseAccount(w, "01");
+    chooseAccount(w->accountBox(), "01");
     typeCheque(w, k000233);
     type(w, "TERC_NIT", "900777111");
     EXPECT_EQ(field(w, "DVCH_NOMTERC"), "DISTRIBUIDORA LOS ANDES S.A.S.");
@@ -196,7 +160,7 @@ TEST_F(ReturnedChequeWindowTest, ACustomerTypedOrUnknownSetsConceptAndBranch) {
 
 TEST_F(ReturnedChequeWindowTest, SavesLinkedPostedAndPrintedAndTheNextKeepsTheAccount) {
     auto* w = open();
-    chooseAccount(w, "01");
+    chooseAccount(w->accountBox(), "01");
     EXPECT_EQ(field(w, "PRBA_PREF"), "DV");
     EXPECT_EQ(field(w, "DVCH_NUMDOC"), "000006");
     typeCheque(w, k000017);
@@ -251,7 +215,7 @@ TEST_F(ReturnedChequeWindowTest, RefusalsAtSaving) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* w = open();
-        chooseAccount(w, "01");
+        chooseAccount(w->accountBox(), "01");
         typeCheque(w, c.cheque);
         if (*c.nit) type(w, "TERC_NIT", c.nit);
         if (QString(c.name) == "annulled deposit") {
@@ -274,7 +238,7 @@ TEST_F(ReturnedChequeWindowTest, RefusalsAtSaving) {
 // line's and refuses a cheque it cannot find.
 TEST_F(ReturnedChequeWindowTest, AFailedSearchKeepsThePreviousAmountAndTheServerRefusesIt) {
     auto* w = open();
-    chooseAccount(w, "01");
+    chooseAccount(w->accountBox(), "01");
     typeCheque(w, k098812);
     type(w, "DVCH_NROCH", "098813");
     EXPECT_EQ(messages(), QStringList{texts::kChequeNotFound});
@@ -320,7 +284,7 @@ TEST_F(ReturnedChequeWindowTest, CompanyWidePrefixesAreTheSameForEveryAccount) {
     for (const char* cuenta : {"03", "01"}) {
         SCOPED_TRACE(cuenta);
         w = open();
-        chooseAccount(w, cuenta);
+        chooseAccount(w->accountBox(), cuenta);
         ASSERT_EQ(w->prefixBox()->count(), 1);
         EXPECT_EQ(w->prefixBox()->itemText(0), "DV");
         EXPECT_EQ(field(w, "DVCH_NUMDOC"), "000001");
@@ -349,7 +313,7 @@ TEST_F(ReturnedChequeWindowTest, TheDepositedChequesWindowListsSearchesAndHandsO
     // With no account nothing opens.
     QTest::mouseClick(w->depositedChequesButton(), Qt::LeftButton);
     EXPECT_EQ(host.opened<Tfchequeconsigna>(), nullptr);
-    chooseAccount(w, "01");
+    chooseAccount(w->accountBox(), "01");
     Tfchequeconsigna* c = openCheques(w);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->windowTitle(), texts::kDepositedChequesCaption);
@@ -434,7 +398,7 @@ TEST_F(ReturnedChequeWindowTest, TheVoucherChargesReceivablesOrTheBox) {
         SCOPED_TRACE(cartera);
         printed.clear();
         auto* w = open();
-        chooseAccount(w, "01");
+        chooseAccount(w->accountBox(), "01");
         typeCheque(w, cartera ? k098812 : k000017);
         if (cartera) {
             w->receivablesCheck()->setFocus();
