@@ -69,6 +69,35 @@ TEST(ImportCommand, ExitCodeSaysWhatBecameOfTheFile) {
     EXPECT_EQ(admin({"importar", "--directorio", inst.directory()}).exitCode, 2);
 }
 
+// The demo installation carries sample files of both kinds, each with a few bad lines.
+TEST(ImportCommand, ImportsTheDemoSamples) {
+    TestInstallation inst;
+    const QString samples = QDir(inst.directory()).filePath("ejemplos/");
+    const CommandRun movements =
+        admin(importArgs(inst, samples + "movimientos.txt") << "--delimitador"
+                                                            << "\"");
+    EXPECT_EQ(movements.exitCode, 1) << movements.err.toStdString();
+    for (const QString& printed : {QString("Línea 1: Tipo de documento no importable: TIPO"),
+                                   QString("Línea 8: Tipo de documento no importable: 76"),
+                                   QString("Línea 9: Cuenta de banco no encontrada."),
+                                   QString("Línea 10: Fecha inválida: 2026/11/31"),
+                                   QString("Línea 11: Monto con separador de miles: 1.500,00"),
+                                   QString("Líneas leídas: 12. Grabadas: 7. Rechazadas: 5.")})
+        EXPECT_TRUE(movements.out.contains(printed)) << printed.toStdString() << "\n"
+                                                     << movements.out.toStdString();
+    EXPECT_EQ(inst.value("select cheq_benef from cheques where cheq_numero = '000302'").toString(),
+              "FERRETERIA \"EL TORNILLO\"");
+
+    CommandRun accounts = admin({"importar", "--directorio", inst.directory(), "--archivo",
+                                 samples + "cuentas.csv", "--tipo", "cuentas"});
+    EXPECT_EQ(accounts.exitCode, 1) << accounts.err.toStdString();
+    EXPECT_TRUE(accounts.out.contains("Línea 3: La cuenta 01 ya existe."))
+        << accounts.out.toStdString();
+    EXPECT_TRUE(accounts.out.contains("Línea 4: Banco no encontrado: 99."))
+        << accounts.out.toStdString();
+    EXPECT_TRUE(accounts.out.contains("Grabadas: 2.")) << accounts.out.toStdString();
+}
+
 // The command killed half-way keeps the batches it committed and nothing of the open one;
 // run again, it stores exactly the rest.
 TEST(ImportCommand, KilledHalfWayKeepsWholeBatchesAndARerunStoresTheRest) {
