@@ -78,7 +78,7 @@ class Run {
 };
 
 Run::Run(fb::Database& db, const Options& options) : db_(db), options_(options) {
-    decimal_ = options_.decimalSeparator.isNull() ? QLocale::system().decimalPoint().front()
+    decimal_ = options_.decimalSeparator.isNull() ? QLocale().decimalPoint().front()
                                                   : options_.decimalSeparator;
     if (options_.mapping.empty()) options_.mapping = storedMapping(db_, options_.kind);
     for (const MappingRow& row : options_.mapping)

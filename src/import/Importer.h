@@ -43,7 +43,7 @@ struct Options {
     FileType type = FileType::Delimitado;
     QChar separator = u',';
     QChar delimiter;                 // null: none
-    QChar decimalSeparator;          // null: the workstation's
+    QChar decimalSeparator;          // null: the workstation's (the default locale's)
     std::vector<MappingRow> mapping; // empty: storedMapping
     QString user;                    // recorded as the documents' user
     QString applicationDirectory;    // the log goes to its folder importaciones/
