@@ -174,6 +174,11 @@ BenchCompany generateCompany(const QString& directory, int documents) {
         fb::Transaction tra(db);
         tra.execute("execute procedure chequeo_saldos_bancos");
         tra.execute("alter sequence gen_cheque restart with 2000000");
+        // The other kinds took the identifiers 1..documents: new documents come after them.
+        for (const char* generator :
+             {"gen_consigna", "gen_nota_db_banco", "gen_nota_cr_banco", "gen_traslado"})
+            tra.execute(
+                QString("alter sequence %1 restart with %2").arg(generator).arg(documents + 1));
         tra.execute(QString("alter sequence gen_contabilizacion restart with %1").arg(documents + 1));
         tra.execute(QString("alter sequence gen_comprobante restart with %1").arg(documents + 1));
         tra.commit();

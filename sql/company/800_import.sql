@@ -54,6 +54,35 @@ BEGIN
     EXCEPTION E_GENERAL 'La cuenta ' || CODCTA || ' ya existe.';
 END^
 
+-- 1 when the account already holds a document of kind TIDO_COD with that prefix and
+-- number (annulled ones included), else 0.
+CREATE OR ALTER FUNCTION IMPORTE_DOCUMENTO_EXISTE (
+  TIDO_COD INTEGER, CUBA_COD INTEGER, PREFIJO VARCHAR(4), NUMERO VARCHAR(20))
+RETURNS SMALLINT
+AS
+DECLARE VARIABLE EXISTE SMALLINT = 0;
+BEGIN
+  IF (TIDO_COD = 71) THEN
+    SELECT FIRST 1 1 FROM CONSIGNA WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
+                             AND CONS_NUMERO = :NUMERO INTO :EXISTE;
+  ELSE IF (TIDO_COD = 72) THEN
+    SELECT FIRST 1 1 FROM CHEQUES WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
+                            AND CHEQ_NUMERO = :NUMERO INTO :EXISTE;
+  ELSE IF (TIDO_COD = 73) THEN
+    SELECT FIRST 1 1 FROM RETIROS WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
+                            AND RETI_NUMERO = :NUMERO INTO :EXISTE;
+  ELSE IF (TIDO_COD = 74) THEN
+    SELECT FIRST 1 1 FROM NOTAS_DEBITO WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
+                                 AND NDBC_NUMERO = :NUMERO INTO :EXISTE;
+  ELSE IF (TIDO_COD = 75) THEN
+    SELECT FIRST 1 1 FROM NOTAS_CREDITO WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
+                                  AND NCBC_NUMERO = :NUMERO INTO :EXISTE;
+  ELSE
+    SELECT FIRST 1 1 FROM DEVOLUCION_CHEQUES WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
+                                       AND DVCH_NUMDOC = :NUMERO INTO :EXISTE;
+  RETURN EXISTE;
+END^
+
 -- Stores one bank document of an imported file: kind TIDO_COD (71 to 75 or 77) on the
 -- account CUBA_COD, prefix and number (already completed to six digits). A prefix the
 -- account does not have yet is created with typed numbering, its counter at the number
@@ -66,7 +95,7 @@ CREATE OR ALTER PROCEDURE IMPORTE_DOCUMENTO (
   USUARIO VARCHAR(10))
 RETURNS (ID INTEGER)
 AS
-DECLARE VARIABLE EXISTE SMALLINT = 0;
+DECLARE VARIABLE NADA SMALLINT = 0;
 BEGIN
   IF (TIDO_COD IS NULL OR TIDO_COD NOT IN (71, 72, 73, 74, 75, 77)) THEN
     EXCEPTION E_GENERAL 'Tipo de documento no importable: ' || COALESCE(CAST(TIDO_COD AS VARCHAR(11)), '');
@@ -80,25 +109,7 @@ BEGIN
   IF (MONTO IS NULL OR MONTO <= 0) THEN
     EXCEPTION E_GENERAL 'No puede grabar un documento en cero.';
 
-  IF (TIDO_COD = 71) THEN
-    SELECT 1 FROM CONSIGNA WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
-                             AND CONS_NUMERO = :NUMERO INTO :EXISTE;
-  ELSE IF (TIDO_COD = 72) THEN
-    SELECT 1 FROM CHEQUES WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
-                            AND CHEQ_NUMERO = :NUMERO INTO :EXISTE;
-  ELSE IF (TIDO_COD = 73) THEN
-    SELECT 1 FROM RETIROS WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
-                            AND RETI_NUMERO = :NUMERO INTO :EXISTE;
-  ELSE IF (TIDO_COD = 74) THEN
-    SELECT 1 FROM NOTAS_DEBITO WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
-                                 AND NDBC_NUMERO = :NUMERO INTO :EXISTE;
-  ELSE IF (TIDO_COD = 75) THEN
-    SELECT 1 FROM NOTAS_CREDITO WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
-                                  AND NCBC_NUMERO = :NUMERO INTO :EXISTE;
-  ELSE
-    SELECT 1 FROM DEVOLUCION_CHEQUES WHERE CUBA_COD = :CUBA_COD AND PRBA_PREF = :PREFIJO
-                                       AND DVCH_NUMDOC = :NUMERO INTO :EXISTE;
-  IF (EXISTE = 1) THEN
+  IF (IMPORTE_DOCUMENTO_EXISTE(TIDO_COD, CUBA_COD, PREFIJO, NUMERO) = 1) THEN
     EXCEPTION E_GENERAL 'Documento ya registrado.';
 
   IF (NOT EXISTS (SELECT 1 FROM PREFIJOS_BANCOS
@@ -109,7 +120,7 @@ BEGIN
             IIF(:NUMERO SIMILAR TO '[0-9]{1,6}', :NUMERO, '000000'), 'N');
     -- Another session created it meanwhile.
     WHEN SQLCODE -803 DO
-      EXISTE = 0;
+      NADA = 0;
   END
 
   BEGIN
@@ -172,9 +183,13 @@ BEGIN
       VALUES (:ID, :CUBA_COD, :PREFIJO, :NUMERO, :CONCEPTO, '', '0', '', :FECHA, 'N', :MONTO,
               'N', 'N', '', '', :USUARIO);
     END
-    -- Another session stored the same number meanwhile.
+    -- Another session stored the same number meanwhile; any other refusal stands.
     WHEN SQLCODE -803 DO
-      EXCEPTION E_GENERAL 'Documento ya registrado.';
+    BEGIN
+      IF (IMPORTE_DOCUMENTO_EXISTE(TIDO_COD, CUBA_COD, PREFIJO, NUMERO) = 1) THEN
+        EXCEPTION E_GENERAL 'Documento ya registrado.';
+      EXCEPTION;
+    END
   END
 END^
 

@@ -72,7 +72,7 @@ class Run {
     QSet<int64_t> banks_;
     QString lockDate_; // YYYYMMDD, empty: no lock
     std::unique_ptr<fb::Transaction> lookup_;
-    std::map<int, std::unique_ptr<fb::Statement>> duplicate_;
+    std::unique_ptr<fb::Statement> duplicate_;
     std::unique_ptr<fb::Statement> ledger_;
     std::unique_ptr<QFile> log_;
 };
@@ -286,16 +286,12 @@ CheckedLine Run::checkDocument(const Record& record, bool lookForDuplicate) {
     if (amount->isZero()) return {QStringLiteral("No puede grabar un documento en cero."), {}, 0};
 
     if (lookForDuplicate) {
-        auto& statement = duplicate_[tido];
-        if (!statement)
-            statement = std::make_unique<fb::Statement>(*lookup_,
-                                                        "select 1 from " + kind.table +
-                                                            " where cuba_cod = ? and prba_pref = ? "
-                                                            "and " +
-                                                            kind.numberColumn + " = ?");
-        statement->open({*found, prefix, number});
-        const bool exists = statement->fetch();
-        statement->close();
+        if (!duplicate_)
+            duplicate_ = std::make_unique<fb::Statement>(
+                *lookup_, "select importe_documento_existe(?, ?, ?, ?) from rdb$database");
+        duplicate_->open({tido, *found, prefix, number});
+        const bool exists = duplicate_->fetch() && duplicate_->value(0).toInt() == 1;
+        duplicate_->close();
         if (exists) return {QStringLiteral("Documento ya registrado."), {}, 0};
     }
     out.tido = tido;
@@ -389,7 +385,7 @@ Result Run::store() {
     }
     lookup_->commit();
     lookup_ = std::make_unique<fb::Transaction>(db_, fb::TransactionOptions::lookup());
-    duplicate_.clear();
+    duplicate_.reset();
     ledger_.reset();
 
     const QString call =

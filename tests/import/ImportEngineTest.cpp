@@ -302,6 +302,21 @@ TEST_F(ImportEngineTest, CheckingWritesNothingAndImportingAgainStoresNothing) {
     EXPECT_TRUE(written.contains("Grabadas: 0. Rechazadas: 2.")) << written.toStdString();
 }
 
+// A refusal other than a number already stored reaches the clerk as the server gave it.
+TEST_F(ImportEngineTest, AnotherRefusalOfTheServerIsNotCalledADuplicate) {
+    const int64_t next =
+        inst.value("select gen_id(gen_nota_cr_banco, 0) + 1 from rdb$database").toInt();
+    inst.exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, ncbc_fecha, "
+              "ncbc_monto) values (?, 1, 'NC', '777777', '2026/12/01', 5)",
+              {next});
+    const import::Result r = import::store(db, movements(write("75;02;NC;5;2024/03/05;A;1\n")));
+    EXPECT_EQ(r.accepted, 0);
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_NE(r.refused[0].reason, "Documento ya registrado.");
+    EXPECT_TRUE(r.refused[0].reason.contains("PK_NOTAS_CREDITO"))
+        << r.refused[0].reason.toStdString();
+}
+
 TEST_F(ImportEngineTest, BalancesAndCountersFollowTheImport) {
     QByteArray file;
     for (int i = 1; i <= 30; ++i)
