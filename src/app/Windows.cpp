@@ -11,6 +11,7 @@
 #include "documents/Tfnotasdebito.h"
 #include "documents/Tfretiros.h"
 #include "documents/Tftransferencia.h"
+#include "import/Tfimportar1.h"
 #include "masters/TFConsecut.h"
 #include "masters/Tfbancos.h"
 #include "masters/Tfcrearcuentas.h"
@@ -107,6 +108,7 @@ void registerWindows(AppContext& app, Navigator& navigator) {
     navigator.add<Tfinterfaces>(Target::AccountingInterfaces);
     navigator.add<TFConsecut>(Target::Prefixes);
     navigator.add<Tfformaspago>(Target::PaymentMethods);
+    navigator.add<Tfimportar1>(Target::BankImport);
     navigator.add(Target::ThirdPartiesMaintenance,
                   [](AppContext& app, const ChildContext& context) -> ChildWindow* {
                       app.dm().mantenimientoTerceros = true;

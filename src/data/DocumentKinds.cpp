@@ -38,6 +38,11 @@ const std::array<DocumentKind, 7>& documentKinds() {
 
 bool isDocumentKind(int code) { return code >= tido::kFirst && code <= tido::kLast; }
 
+QString completeDocumentNumber(const QString& numero) {
+    if (numero.size() > 5) return numero;
+    return QStringLiteral("000000").left(6 - numero.size()) + numero;
+}
+
 const DocumentKind& documentKind(int code) {
     if (!isDocumentKind(code))
         throw std::out_of_range("Tipo de documento bancario desconocido: " + std::to_string(code));

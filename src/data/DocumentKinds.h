@@ -50,4 +50,8 @@ const DocumentKind& documentKind(int code);
 // True for 71..77.
 bool isDocumentKind(int code);
 
+// A document number of at least six characters: shorter texts get zeros on the left
+// ("45" gives "000045", "" gives "000000"); longer ones come back unchanged.
+QString completeDocumentNumber(const QString& numero);
+
 } // namespace qv

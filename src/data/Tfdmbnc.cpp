@@ -21,11 +21,6 @@ Tfdmbnc::Tfdmbnc(Tfdm& dm, QObject* parent)
     dm_.errors().ConfigurarProviders(this);
 }
 
-QString Tfdmbnc::complete_numero(const QString& numero) {
-    if (numero.size() > 5) return numero;
-    return QStringLiteral("000000").left(6 - numero.size()) + numero;
-}
-
 bool Tfdmbnc::existe_numerobco(int tido, int cuenta, const QString& prefijo,
                                const QString& numero) {
     if (numero.isEmpty()) return false;

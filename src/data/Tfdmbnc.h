@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DocumentKinds.h"
+
 #include <QObject>
 #include <QString>
 
@@ -25,9 +27,8 @@ public:
 
     Tfdm& dm() const { return dm_; }
 
-    // A document number of at least six characters: shorter texts get zeros on the left
-    // ("45" gives "000045", "" gives "000000"); longer ones come back unchanged.
-    static QString complete_numero(const QString& numero);
+    // A document number of at least six characters (completeDocumentNumber).
+    static QString complete_numero(const QString& numero) { return completeDocumentNumber(numero); }
 
     // True when the account already holds a document of the kind with this number under
     // this prefix (annulled ones included). The kind's slot receives that document's

@@ -92,6 +92,16 @@ public:
     // The article code the articles list hands to "Modificar artículo"; its select action
     // writes the current code here too.
     QString articulo;
+    // The import wizard's choices, written by its first step just before it opens the
+    // second: the kind (0 accounts, 1 movements), the file type (0 fixed width,
+    // 1 delimited), the file, the separator and the text delimiter (null: none).
+    struct EleccionImportacion {
+        int tipo = 0;
+        int tipoArchivo = 1;
+        QString archivo;
+        QChar separador = u',';
+        QChar delimitador;
+    } importacion;
 
     // Application directory from the registry stand-in; empty after its message.
     QString diraplicacion();

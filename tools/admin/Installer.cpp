@@ -203,6 +203,14 @@ void createInstallation(const InstallationPlan& plan) {
         cfg.close();
         writeAnnulledMark(directory + "/anulado.bmp");
         fillDatabases(plan, location, general, company);
+        // Sample files of the import, with a few lines it refuses.
+        const QDir samples(plan.sqlRoot + "/demo/import");
+        if (plan.demo && samples.exists()) {
+            ensure(QDir().mkpath(directory + "/ejemplos"), "No se pudo crear la carpeta ejemplos.");
+            for (const QString& name : samples.entryList(QDir::Files))
+                ensure(QFile::copy(samples.filePath(name), directory + "/ejemplos/" + name),
+                       QString("No se pudo copiar el ejemplo %1.").arg(name));
+        }
     } catch (...) {
         // Nothing half made stays behind: drop what was created.
         for (fb::Database* db : {&general, &company}) {
@@ -217,6 +225,7 @@ void createInstallation(const InstallationPlan& plan) {
             QFile::remove(directory + "/conexion.cfg");
             QFile::remove(directory + "/anulado.bmp");
             QDir(directory + "/datos").removeRecursively();
+            QDir(directory + "/ejemplos").removeRecursively();
         } else {
             QDir(directory).removeRecursively();
         }

@@ -1,6 +1,7 @@
 // quorvan-admin: creates installations and demo companies.
 #include "admin/Installer.h"
 #include "admin/Maintenance.h"
+#include "import/Importer.h"
 #include "platform/Firebird.h"
 #include "platform/Registry.h"
 
@@ -22,9 +23,12 @@ int main(int argc, char** argv) {
         "          programa.\n"
         "  respaldo    respalda con gbak las bases de una instalación en --destino y\n"
         "          comprueba cada respaldo restaurándolo en una base de prueba.\n"
-        "  restaurar   restaura los respaldos de --origen sobre las bases de la instalación.");
+        "  restaurar   restaura los respaldos de --origen sobre las bases de la instalación.\n"
+        "  importar    importa a la compañía las cuentas o los movimientos de --archivo; sale\n"
+        "          con 0 si grabó todas las líneas, 1 si rechazó alguna, 2 si rechazó el\n"
+        "          archivo entero.");
     parser.addHelpOption();
-    parser.addPositionalArgument("orden", "crear, actualizar, respaldo o restaurar");
+    parser.addPositionalArgument("orden", "crear, actualizar, respaldo, restaurar o importar");
     const QCommandLineOption dirOpt("directorio", "Directorio de la aplicación.", "dir");
     const QCommandLineOption locOpt("ubicacion",
                                     "Ubicación de las bases de datos (servidor:/ruta); por "
@@ -47,12 +51,74 @@ int main(int argc, char** argv) {
                                      "Bases de prueba: sin escritura forzada a disco.");
     const QCommandLineOption toOpt("destino", "Carpeta donde quedan los respaldos.", "carpeta");
     const QCommandLineOption fromOpt("origen", "Carpeta de los respaldos a restaurar.", "carpeta");
-    parser.addOptions({dirOpt, locOpt, compOpt, nameOpt, demoOpt, dbaOpt, adminPw, clerkPw, noReg,
-                       machine, scratch, toOpt, fromOpt});
+    const QCommandLineOption fileOpt("archivo", "Archivo a importar.", "archivo");
+    const QCommandLineOption kindOpt("tipo", "Qué importar: cuentas o movimientos.", "tipo",
+                                     "movimientos");
+    const QCommandLineOption fixedOpt("ancho-fijo", "El archivo es de columnas de ancho fijo.");
+    const QCommandLineOption sepOpt("separador", "Separador de campos: , ; o tab.", "car", ",");
+    const QCommandLineOption delimOpt("delimitador", "Delimitador de texto: \" o '.", "car");
+    const QCommandLineOption pointOpt("decimal", "Separador decimal de los montos.", "car");
+    const QCommandLineOption userOpt("usuario", "Usuario que queda en los documentos.", "usuario",
+                                     "ADMIN");
+    parser.addOptions({dirOpt,  locOpt,   compOpt, nameOpt,  demoOpt,  dbaOpt,  adminPw,
+                       clerkPw, noReg,    machine, scratch,  toOpt,    fromOpt, fileOpt,
+                       kindOpt, fixedOpt, sepOpt,  delimOpt, pointOpt, userOpt});
     parser.process(app);
 
     const QStringList order = parser.positionalArguments();
     const QString command = order.size() == 1 ? order.front() : QString();
+    if (command == "importar") {
+        const QString kind = parser.value(kindOpt);
+        const QString separator = parser.value(sepOpt) == "tab" ? "\t" : parser.value(sepOpt);
+        if (!parser.isSet(dirOpt) || !parser.isSet(fileOpt) ||
+            (kind != "cuentas" && kind != "movimientos") || separator.size() != 1 ||
+            parser.value(delimOpt).size() > 1 || parser.value(pointOpt).size() > 1) {
+            err << "Uso: quorvan-admin importar --directorio DIR [--compania 001] --archivo "
+                   "ARCHIVO\n"
+                   "     [--tipo cuentas|movimientos] [--ancho-fijo] [--separador ,|;|tab]\n"
+                   "     [--delimitador CAR] [--decimal CAR] [--usuario USUARIO]\n";
+            return 2;
+        }
+        qv::import::Options options;
+        options.kind =
+            kind == "cuentas" ? qv::import::Kind::Cuentas : qv::import::Kind::Movimientos;
+        options.file = QDir(parser.value(fileOpt)).absolutePath();
+        options.type = parser.isSet(fixedOpt) ? qv::import::FileType::AnchoFijo
+                                              : qv::import::FileType::Delimitado;
+        options.separator = separator.front();
+        if (parser.isSet(delimOpt)) options.delimiter = parser.value(delimOpt).front();
+        if (parser.isSet(pointOpt)) options.decimalSeparator = parser.value(pointOpt).front();
+        options.user = parser.value(userOpt);
+        qv::InstallationAccess access;
+        access.directory = QDir(parser.value(dirOpt)).absolutePath();
+        access.dbaPassword = parser.value(dbaOpt);
+        options.applicationDirectory = access.directory;
+        try {
+            const auto databases = qv::installationDatabases(access);
+            const auto company = databases.find(parser.value(compOpt));
+            if (company == databases.end()) {
+                err << "No existe la compañía " << parser.value(compOpt) << ".\n";
+                return 2;
+            }
+            qv::fb::Database db;
+            db.connect(company->second);
+            const qv::import::Result r = qv::import::store(db, options);
+            for (const auto& line : r.refused)
+                out << "Línea " << line.line << ": " << line.reason << "\n";
+            if (!r.fileRefusal.isEmpty()) err << r.fileRefusal << "\n";
+            out << "Líneas leídas: " << r.lines << ". Grabadas: " << r.accepted
+                << ". Rechazadas: " << r.refusedCount << ".\n"
+                << "Registro: " << r.logPath << "\n";
+            if (!r.fileRefusal.isEmpty()) return 2;
+            return r.refusedCount > 0 ? 1 : 0;
+        } catch (const qv::InstallationError& e) {
+            err << e.what() << "\n";
+            return 2;
+        } catch (const qv::fb::Error& e) {
+            err << "Error de la base de datos: " << e.text() << "\n";
+            return 2;
+        }
+    }
     if (command == "actualizar" || command == "respaldo" || command == "restaurar") {
         const QCommandLineOption& folder = command == "restaurar" ? fromOpt : toOpt;
         if (!parser.isSet(dirOpt) || (command != "actualizar" && !parser.isSet(folder))) {

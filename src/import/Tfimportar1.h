@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/ChildWindow.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace qv {
+
+class AppContext;
+
+// "Importación de datos de bancos", step 1 of the import wizard: what to import, the file
+// and how its fields are separated. "&Siguiente" keeps the choices in Tfdm and opens step
+// 2, this window staying open.
+class Tfimportar1 : public ChildWindow {
+    Q_OBJECT
+  public:
+    Tfimportar1(AppContext& app, const ChildContext& context);
+
+    QRadioButton* cuentas() const { return cuentas_; }
+    QRadioButton* movimientos() const { return movimientos_; }
+    QLineEdit* ubicacion() const { return ubicacion_; }
+    QRadioButton* anchoFijo() const { return anchoFijo_; }
+    QRadioButton* delimitado() const { return delimitado_; }
+    QComboBox* separador() const { return separador_; }
+    QComboBox* delimitador() const { return delimitador_; }
+    QPushButton* siguiente() const { return siguiente_; }
+
+  private:
+    void explorar();
+    void tipoCambiado();
+    void siguientePaso();
+
+    AppContext& app_;
+    QRadioButton* cuentas_;
+    QRadioButton* movimientos_;
+    QLineEdit* ubicacion_;
+    QPushButton* explorar_;
+    QRadioButton* anchoFijo_;
+    QRadioButton* delimitado_;
+    QComboBox* separador_;
+    QComboBox* delimitador_;
+    QPushButton* siguiente_;
+    QPushButton* cancelar_;
+};
+
+} // namespace qv
