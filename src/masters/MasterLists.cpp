@@ -1,5 +1,6 @@
 #include "masters/MasterLists.h"
 
+#include "platform/ChildWindow.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "shell/AppContext.h"
@@ -7,19 +8,24 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace qv {
 
-bool grabeGrid(DataGrid& grid) {
+bool escribaGrid(DataGrid& grid) {
     QWidget* editor = QApplication::focusWidget();
     if (editor && grid.viewport()->isAncestorOf(editor))
         emit grid.itemDelegate()->commitData(editor);
     DataSet& rows = *grid.dataSet();
-    if (!rows.post() && rows.state() != DataSet::State::Browse) return false;
-    return rows.applyUpdates();
+    return rows.post() || rows.state() == DataSet::State::Browse;
+}
+
+bool grabeGrid(DataGrid& grid) {
+    return escribaGrid(grid) && grid.dataSet()->applyUpdates();
 }
 
 void dispongaEditor(QWidget* body, QWidget* top, DataGrid* grid, DataNavigator* navigator,
@@ -56,6 +62,21 @@ void borreConPregunta(AppContext& app, DataSet& list, const QString& key, const 
         return;
     }
     relea(list, key);
+}
+
+bool sinModificadores(const QKeyEvent* event) {
+    return !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+}
+
+void coloqueDialogo(QDialog* dialog, QWidget* parent, QSize design, QSize size) {
+    dialog->resize(size);
+    QWidget* main = parent ? parent->window() : nullptr;
+    while (main && main->parentWidget())
+        main = main->parentWidget()->window();
+    if (!main) return;
+    const QRect at =
+        Placement::fromDesign(design, size, Placement::kSharedMargin).rect(main->size(), 0);
+    dialog->move(main->mapToGlobal(at.topLeft()));
 }
 
 } // namespace qv

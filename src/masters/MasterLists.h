@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
+class QDialog;
+class QKeyEvent;
 class QPushButton;
 class QWidget;
 
@@ -18,6 +21,9 @@ class DataSet;
 // (a row its checks drop is gone) and every cached change sent to the server. False when a
 // row was refused here or by the server: the rows stay cached for correction.
 bool grabeGrid(DataGrid& grid);
+// The first half of it: the cell being typed written and the current row stored in the
+// cache. False when a row was refused.
+bool escribaGrid(DataGrid& grid);
 
 // A grid editor's layout: `top` (none when null), the grid, and under it the navigator on
 // the left and the two buttons on the right.
@@ -32,5 +38,12 @@ void relea(DataSet& list, const QString& key);
 // (something still names the row) goes to the error service and the list stays.
 void borreConPregunta(AppContext& app, DataSet& list, const QString& key, const QString& pregunta,
                       const QString& borrado);
+
+// True when none of Shift, Ctrl and Alt is held: the keys of the shared windows act then.
+bool sinModificadores(const QKeyEvent* event);
+
+// A modal window placed over the main window (the top window of `parent`) by the shared
+// windows' convention from its `design` size, then given its final `size`.
+void coloqueDialogo(QDialog* dialog, QWidget* parent, QSize design, QSize size);
 
 } // namespace qv

@@ -28,10 +28,6 @@ namespace {
 constexpr int kOpcionTerceros = 10;
 const QString kJuridica = QStringLiteral("J");
 
-bool sinModificadores(const QKeyEvent* event) {
-    return !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
-
 bool soloDigitos(const QString& text) {
     static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
     return digitos.match(text).hasMatch();
@@ -437,15 +433,7 @@ Tfciudades::Tfciudades(AppContext& app, QWidget* parent)
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     // Placed by the convention from the design size 346 × 265, then 372 wide.
-    resize(372, 265);
-    QWidget* main = parent ? parent->window() : nullptr;
-    while (main && main->parentWidget())
-        main = main->parentWidget()->window();
-    if (main) {
-        const QRect at = Placement::fromDesign({346, 265}, {372, 265}, Placement::kSharedMargin)
-                             .rect(main->size(), 0);
-        move(main->mapToGlobal(at.topLeft()));
-    }
+    coloqueDialogo(this, parent, {346, 265}, {372, 265});
 }
 
 void Tfciudades::grabar() {

@@ -44,10 +44,6 @@ QString columnaDe(BusquedaTerceros::Columna columna) {
     return {};
 }
 
-bool sinModificadores(const QKeyEvent* event) {
-    return !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
-
 // The modal selection: the search in a dialog that ends confirmed once a third party is
 // chosen.
 class SeleccionTerceros : public QDialog {
