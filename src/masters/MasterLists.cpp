@@ -1,5 +1,6 @@
 #include "masters/MasterLists.h"
 
+#include "masters/Texts.h"
 #include "platform/ChildWindow.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
@@ -8,10 +9,15 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace qv {
@@ -62,6 +68,22 @@ void borreConPregunta(AppContext& app, DataSet& list, const QString& key, const 
         return;
     }
     relea(list, key);
+}
+
+QHBoxLayout* bandaBusqueda(QWidget* parent, QLineEdit* texto,
+                           std::initializer_list<QRadioButton*> columnas,
+                           QCheckBox* cualquierPosicion, QPushButton* buscar) {
+    auto* buscarEn = new QGroupBox(texts::kSearchIn, parent);
+    auto* opciones = new QHBoxLayout(buscarEn);
+    for (QRadioButton* r : columnas)
+        opciones->addWidget(r);
+    auto* banda = new QHBoxLayout;
+    banda->addWidget(new QLabel(texts::kSearchFor, parent));
+    banda->addWidget(texto, 1);
+    banda->addWidget(buscarEn);
+    banda->addWidget(cualquierPosicion);
+    banda->addWidget(buscar);
+    return banda;
 }
 
 bool sinModificadores(const QKeyEvent* event) {

@@ -3,9 +3,15 @@
 #include <QSize>
 #include <QString>
 
+#include <initializer_list>
+
+class QCheckBox;
 class QDialog;
+class QHBoxLayout;
 class QKeyEvent;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace qv {
@@ -38,6 +44,12 @@ void relea(DataSet& list, const QString& key);
 // (something still names the row) goes to the error service and the list stays.
 void borreConPregunta(AppContext& app, DataSet& list, const QString& key, const QString& pregunta,
                       const QString& borrado);
+
+// The search band of the lists: "Buscar:" and its text, "Buscar en:" with the columns,
+// the any-position check box and the search button, in `parent`.
+QHBoxLayout* bandaBusqueda(QWidget* parent, QLineEdit* texto,
+                           std::initializer_list<QRadioButton*> columnas,
+                           QCheckBox* cualquierPosicion, QPushButton* buscar);
 
 // True when none of Shift, Ctrl and Alt is held: the keys of the shared windows act then.
 bool sinModificadores(const QKeyEvent* event);

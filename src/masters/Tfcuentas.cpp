@@ -49,17 +49,9 @@ Tfcuentas::Tfcuentas(AppContext& app, QWidget* parent)
     setWindowTitle(texts::kChartCaption);
     app_.dm().errors().ConfigurarProviders(this);
 
-    auto* buscarEn = new QGroupBox(texts::kSearchIn, this);
-    auto* opciones = new QHBoxLayout(buscarEn);
-    opciones->addWidget(porCodigo_);
-    opciones->addWidget(porNombre_);
+    auto* banda =
+        bandaBusqueda(this, texto_, {porCodigo_, porNombre_}, cualquierPosicion_, buscar_);
     porNombre_->setChecked(true);
-    auto* banda = new QHBoxLayout;
-    banda->addWidget(new QLabel(texts::kSearchFor, this));
-    banda->addWidget(texto_, 1);
-    banda->addWidget(buscarEn);
-    banda->addWidget(cualquierPosicion_);
-    banda->addWidget(buscar_);
 
     grid_->addColumn("CUEN_COD", QStringLiteral("Código"), 90);
     grid_->addColumn("CUEN_NOM", QStringLiteral("Nombre"), 260);

@@ -110,18 +110,10 @@ BusquedaTerceros::BusquedaTerceros(AppContext& app, bool mantenimiento, QWidget*
     app_.dm().errors().ConfigurarProviders(this);
     app_.dmter().seleccionNombre.clear();
 
-    auto* buscarEn = new QGroupBox(texts::kSearchIn, this);
-    auto* opciones = new QHBoxLayout(buscarEn);
-    for (QRadioButton* r : {porNit_, porNombre_, porContacto_})
-        opciones->addWidget(r);
+    auto* banda = bandaBusqueda(this, texto_, {porNit_, porNombre_, porContacto_},
+                                cualquierPosicion_, buscar_);
     porNombre_->setChecked(true);
     cualquierPosicion_->setChecked(true);
-    auto* banda = new QHBoxLayout;
-    banda->addWidget(new QLabel(texts::kSearchFor, this));
-    banda->addWidget(texto_, 1);
-    banda->addWidget(buscarEn);
-    banda->addWidget(cualquierPosicion_);
-    banda->addWidget(buscar_);
 
     grid_->addColumn("TERC_NIT", QStringLiteral("NIT"), 90);
     grid_->addColumn("TERC_NOM", QStringLiteral("Nombre"), 200);
