@@ -20,21 +20,6 @@ using namespace qv;
 
 namespace {
 
-double msSince(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-double rawFirst(fb::Database& db, const QString& sql) {
-    QElapsedTimer t;
-    t.start();
-    fb::Transaction tra(db, fb::TransactionOptions::lookup());
-    fb::Statement stmt(tra, sql);
-    stmt.open();
-    for (int n = 0; n < 1000 && stmt.fetch(); ++n) {
-    }
-    return msSince(t);
-}
-
 double listFirst(fb::Database& db, const QString& sql) {
     QElapsedTimer t;
     t.start();
@@ -46,7 +31,7 @@ double listFirst(fb::Database& db, const QString& sql) {
     grid.addColumn("C1", "C1", 80);
     ds.open();
     grid.setDataSet(&ds);
-    return msSince(t);
+    return bench::msSince(t);
 }
 
 void fill(fb::Database& db, int terceros, int articulos) {
@@ -72,10 +57,6 @@ void fill(fb::Database& db, int terceros, int articulos) {
                             "'A', 'B', 0); i = i + 1; end end")
                         .arg(articulos));
     tra.commit();
-}
-
-double median3(std::vector<double> v) {
-    return bench::median(std::move(v));
 }
 
 } // namespace
@@ -109,10 +90,10 @@ int main(int argc, char** argv) {
     for (const auto& c : cases) {
         std::vector<double> raw, list;
         for (int round = 0; round < 3; ++round) {
-            raw.push_back(rawFirst(db, c.sql));
+            raw.push_back(bench::rawRead(db, c.sql, 1000));
             list.push_back(listFirst(db, c.sql));
         }
-        const double r = median3(raw), l = median3(list);
+        const double r = bench::median(raw), l = bench::median(list);
         std::printf("%-50s primer paquete %8.1f ms, cursor 1000 filas %8.1f ms, razon %.2f\n",
                     c.what, l, r, l / r);
     }

@@ -39,5 +39,10 @@ CREATE SEQUENCE GEN_DOCUMENTOS_PAGO_CAJA;
 -- A box's pending documents, and a document looked up by its number.
 CREATE INDEX IX_DPCA_CAJA_SALIDA ON DOCUMENTOS_PAGO_CAJA (CAJA_ID, DPCA_TIPOSAL);
 CREATE INDEX IX_DPCA_DOCUMENTO ON DOCUMENTOS_PAGO_CAJA (DPCA_NUMERO, DPCA_BANCO, DPCA_CUENTA);
+-- A box's cash documents, without reading the other documents it ever held. An index
+-- on the columns themselves would compete with the one of the pending documents for
+-- the list of a box's pending documents.
+CREATE INDEX IX_DPCA_EFECTIVO ON DOCUMENTOS_PAGO_CAJA
+  COMPUTED BY (IIF(FOPA_ID = 1, CAJA_ID, NULL));
 -- The cash lines of a box.
 CREATE INDEX IX_CONSIGNA_DETALLE_CAJA ON CONSIGNA_DETALLE (CAJA_ID, FOPA_ID);

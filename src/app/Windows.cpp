@@ -4,6 +4,7 @@
 #include "accounting/Tfinterfaces.h"
 #include "documents/Tfcheques.h"
 #include "documents/Tfconsignacion.h"
+#include "documents/Tfdevoluciondecheque.h"
 #include "documents/Tfnotascredit.h"
 #include "documents/Tfnotasdebito.h"
 #include "documents/Tfretiros.h"
@@ -33,6 +34,7 @@ void registerWindows(AppContext& app, Navigator& navigator) {
     navigator.add<Tfnotascredit>(Target::CreditNoteEntry);
     navigator.add<Tftransferencia>(Target::TransferEntry);
     navigator.add<Tfretiros>(Target::WithdrawalEntry);
+    navigator.add<Tfdevoluciondecheque>(Target::ReturnedChequeEntry);
     navigator.add(Target::Accounts, &Tfcuentasbnco::abrir);
     navigator.add<Tfcrearcuentas>(Target::NewAccount);
     navigator.add<Tfbancos>(Target::Banks);

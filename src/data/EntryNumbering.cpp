@@ -67,6 +67,15 @@ bool EntryNumbering::accountChanged(int cuenta) {
     return true;
 }
 
+void EntryNumbering::refreshPrefixes() {
+    if (cuenta_ == 0) return;
+    try {
+        prefixes_ = readPrefixes(cuenta_);
+    } catch (const std::exception& e) {
+        report(e);
+    }
+}
+
 bool EntryNumbering::prefixChanged(const QString& prefijo) {
     const Prefix* prefix = find(prefijo);
     if (!prefix) return false;

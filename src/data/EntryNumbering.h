@@ -45,6 +45,9 @@ public:
     // Prefix chosen: the number becomes the prefix's counter, read-only for an automatic
     // prefix. False (nothing changed) when the prefix is not among those read.
     bool prefixChanged(const QString& prefijo);
+    // Reads again the active prefixes of the account chosen, so that those created or
+    // switched on meanwhile are offered; the prefix and the number chosen stay as they are.
+    void refreshPrefixes();
     // Number changed: completed to six digits, then checked for duplicates.
     void numberChanged(const QString& numero);
     // The server refused to store the document with `numero`. True when the refusal was

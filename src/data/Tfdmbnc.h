@@ -131,6 +131,16 @@ public:
     // The account (CUBA_COD, as text) that the accounts list hands to the edit window.
     QString cuentaModificar;
 
+    // The deposited-cheque selection: the returned-cheque window writes the account whose
+    // cheques the deposited-cheques window lists, and that window writes the bank, account
+    // and number of the cheque chosen.
+    struct SeleccionCheque {
+        QString cuenta; // CUBA_COD, as text
+        QString banco;
+        QString cuentaCheque;
+        QString numero;
+    } seleccionCheque;
+
 private:
     Tfdm& dm_;
     DataSet* interfaces_;

@@ -10,7 +10,7 @@
 namespace qv {
 
 const EntryKind& entryKind(int tido) {
-    static const std::array<EntryKind, 6> kinds{{
+    static const std::array<EntryKind, 7> kinds{{
         // A deposit's amount is the sum of its lines.
         {tido::kConsignacion,
          {613, 317},
@@ -118,6 +118,24 @@ const EntryKind& entryKind(int tido) {
          "RETI_NOTA",
          true,
          "RETI_GENNOTA"},
+        // A return's amount is its deposited cheque's; its third party is the customer.
+        {tido::kDevolucionCheque,
+         {485, 363},
+         texts::kUnfinishedReturn,
+         "DVCH_MONTO",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "",
+         "TERC_NIT",
+         "DVCH_NOMTERC",
+         "",
+         "",
+         "",
+         "",
+         true},
     }};
     for (const EntryKind& kind : kinds)
         if (kind.tido == tido) return kind;

@@ -42,7 +42,8 @@ struct EntryKind {
     const DocumentKind& document() const { return documentKind(tido); }
 };
 
-// The entry kinds: deposits, cheques, debit notes, credit notes, transfers and withdrawals.
+// The entry kinds: deposits, cheques, debit notes, credit notes, transfers, withdrawals and
+// returned cheques.
 const EntryKind& entryKind(int tido);
 
 // amount × rate ÷ 10^power in whole units, halves to the even unit, computed exactly;

@@ -183,20 +183,7 @@ void EntryWindow::addDocumentRows(FormBuilder& form) {
     if (!kind_.disbursement.isEmpty())
         form.row(texts::kDisbursementLabel, addEdit(kind_.disbursement));
     form.row(texts::kConceptLabel, addEdit(kind_.document().conceptColumn));
-    if (!kind_.nit.isEmpty()) {
-        DataEdit* nit = addEdit(kind_.nit);
-        DataEdit* name = addEdit(kind_.beneficiary);
-        nit->setPlaceholderText(texts::kNitPlaceholder);
-        name->setPlaceholderText(texts::kNamePlaceholder);
-        // The third-party search opens from its button, a double click on the NIT or a NIT
-        // typed as "?" and a text to search.
-        auto* buscar = new QPushButton(QStringLiteral("..."), body());
-        buscar->setEnabled(bool(app_.buscarTercero));
-        connect(buscar, &QPushButton::clicked, this, [this] { searchThirdParty({}); });
-        nit->installEventFilter(this);
-        form.row(texts::kBeneficiaryLabel, {nit, name}, buscar);
-        nit->setMaximumWidth(nit->fontMetrics().horizontalAdvance(QStringLiteral("9999999999-9")) + 12);
-    }
+    if (!kind_.nit.isEmpty()) addThirdPartyRow(form, texts::kBeneficiaryLabel);
     DataEdit* amount = addEdit(kind_.amount, new NumberEdit(body()));
     amount->setCheck([](const Value& v) {
         return !v.isNull() && v.toDecimal().isZero() ? texts::kAmountNotPositive : QString();
@@ -214,6 +201,21 @@ void EntryWindow::addDocumentRows(FormBuilder& form) {
         rate->setMoneyRules(true);
         form.row(texts::kLevyLabel, {rate, addEdit(kind_.levy, new NumberEdit(body()))});
     }
+}
+
+void EntryWindow::addThirdPartyRow(FormBuilder& form, const QString& label) {
+    DataEdit* nit = addEdit(kind_.nit);
+    DataEdit* name = addEdit(kind_.beneficiary);
+    nit->setPlaceholderText(texts::kNitPlaceholder);
+    name->setPlaceholderText(texts::kNamePlaceholder);
+    // The third-party search opens from its button, a double click on the NIT or a NIT
+    // typed as "?" and a text to search.
+    auto* buscar = new QPushButton(QStringLiteral("..."), body());
+    buscar->setEnabled(bool(app_.buscarTercero));
+    connect(buscar, &QPushButton::clicked, this, [this] { searchThirdParty({}); });
+    nit->installEventFilter(this);
+    form.row(label, {nit, name}, buscar);
+    nit->setMaximumWidth(nit->fontMetrics().horizontalAdvance(QStringLiteral("9999999999-9")) + 12);
 }
 
 void EntryWindow::addNoteGroup(FormBuilder& form, const QString& checkCaption) {
@@ -291,11 +293,20 @@ void EntryWindow::accountChanged() {
     if (nota_) guarded([&] { nota_->accountChanged(static_cast<int>(cuenta.toInt())); });
 }
 
-void EntryWindow::setPrefix(const QString& prefix) {
+void EntryWindow::offerPrefixes() {
     QStringList offered;
     for (const EntryNumbering::Prefix& p : numbering_.prefixes())
         offered << p.prefijo;
     prefixBox_->setPrefixes(offered);
+}
+
+void EntryWindow::refreshPrefixes() {
+    numbering_.refreshPrefixes();
+    offerPrefixes();
+}
+
+void EntryWindow::setPrefix(const QString& prefix) {
+    offerPrefixes();
     // Choosing a prefix always loads its counter, even when the field already held it.
     if (document_->value(kPrefix).toString() == prefix)
         prefixChanged();
@@ -399,6 +410,10 @@ void EntryWindow::nitChanged() {
     QString nombre;
     if (!nit.isEmpty() && !guarded([&] { nombre = app_.dmter().nom_tercero(nit); })) return;
     document_->setValue(kind_.beneficiary, nombre.isEmpty() ? Value() : Value(nombre));
+    thirdPartyNamed(nit, nombre);
+}
+
+void EntryWindow::thirdPartyNamed(const QString& nit, const QString& nombre) {
     if (nombre.isEmpty() && !nit.isEmpty()) inform(texts::kNitMissing);
 }
 

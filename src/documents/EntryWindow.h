@@ -87,6 +87,8 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     void addNumberRow(FormBuilder& form);
     // Disbursement, concept, third party, amount, tax and levy, as the kind has them.
     void addDocumentRows(FormBuilder& form);
+    // The third party's NIT and name, with the button of the third-party search.
+    void addThirdPartyRow(FormBuilder& form, const QString& label);
     // The group of the accompanying debit note, which follows the account chosen.
     void addNoteGroup(FormBuilder& form, const QString& checkCaption);
 
@@ -96,7 +98,12 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     virtual void documentOpened() {}
     // Step 2 of the save: the document holds an amount (its message shown when not).
     virtual bool readyToSave();
+    // Runs after the third party's NIT changed and its name was written (empty when no
+    // third party has that NIT): tells the clerk of a NIT that names nobody.
+    virtual void thirdPartyNamed(const QString& nit, const QString& nombre);
 
+    // Reads the account's prefixes again and offers them; the document keeps its prefix.
+    void refreshPrefixes();
     // The number box of an account lookup: the account's CUBA_NUMERO, or empty.
     QString accountNumberOf(const Value& cuenta) const;
     DataEdit* numberEdit() const { return numberEdit_; }
@@ -117,6 +124,8 @@ class EntryWindow : public ChildWindow, private EntryNumbering::Host {
     void newRecord();
     void accountChanged();
     void prefixChanged();
+    // Offers in the prefix box the prefixes the numbering steps read.
+    void offerPrefixes();
     void numberChanged();
     void dateChanged();
     void nitChanged();

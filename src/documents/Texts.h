@@ -17,6 +17,9 @@ inline const QString kUnfinishedTransfer = QStringLiteral(
     "Se encontró un traslado previo que no está correctamente registrado. Desea Consultarlo?");
 inline const QString kUnfinishedWithdrawal = QStringLiteral(
     "Se encontró un retiro previo que no está correctamente registrado. Desea Consultarlo?");
+inline const QString kUnfinishedReturn =
+    QStringLiteral("Se encontró una devolución previa que no está correctamente registrada. Desea "
+                   "Consultarla?");
 
 // Saving.
 inline const QString kHeaderRequired =
@@ -90,5 +93,30 @@ inline const QString kTotalToday = QStringLiteral("Saldo total hoy:");
 inline const QString kChooseButton = QStringLiteral("Enter:Selecciona");
 inline const QString kLeaveButton = QStringLiteral("ESC: Salir");
 inline const QString kSameBankButton = QStringLiteral("Todos los de este &banco");
+
+// Returned cheques.
+inline const QString kReturnChequeGroup = QStringLiteral("Datos del cheque a devolver ");
+inline const QString kChequeBankLabel = QStringLiteral("Banco:");
+inline const QString kChequeNumberLabel = QStringLiteral("Nro cheque:");
+inline const QString kReceivedFromLabel = QStringLiteral("Recibido de:");
+inline const QString kReceivablesCheck = QStringLiteral("Afecta cartera:");
+inline const QString kBoxToChargeLabel = QStringLiteral("Caja a afectar:");
+inline const QString kBranchLabel = QStringLiteral("Sucursal:");
+inline const QString kChequeNotFound = QStringLiteral("No existe el cheque o ya fue devuelto.");
+inline const QString kThirdPartyNotFound = QStringLiteral("Tercero no encontrado.");
+inline const QString kNitRequired = QStringLiteral("Debe indicar el NIT del tercero.");
+inline const QString kReturnConcept = QStringLiteral("Devolución cheque ");
+inline const QString kFirstBranch = QStringLiteral("01");
+
+// The deposited-cheques window.
+inline const QString kDepositedChequesCaption = QStringLiteral("Cheques consignados");
+inline const QString kSearchByGroup = QStringLiteral("Buscar por:");
+inline const QString kByDate = QStringLiteral("&Fecha");
+inline const QString kByBank = QStringLiteral("Ban&co");
+inline const QString kByCheque = QStringLiteral("C&heque");
+inline const QString kByAccount = QStringLiteral("Cuen&ta");
+inline const QString kAnyPosition = QStringLiteral("Buscar e&n cualquier posición");
+inline const QString kSearchButton = QStringLiteral("&Buscar");
+inline const QString kLeaveChequesButton = QStringLiteral("Esc: Salir");
 
 } // namespace qv::texts

@@ -268,11 +268,12 @@ void Tfconsignacion::openBoxDocuments() {
 
 void Tfconsignacion::activated() {
     EntryWindow::activated();
-    // Accounts and payment methods created meanwhile appear.
+    // Accounts, prefixes and payment methods created meanwhile appear.
     guarded([&] {
         if (accounts().isActive()) accounts().open();
         if (methods_->isActive() && !lines_->hasChanges()) methods_->open();
     });
+    refreshPrefixes();
     takeSelection();
 }
 

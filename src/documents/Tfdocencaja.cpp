@@ -1,5 +1,6 @@
 #include "documents/Tfdocencaja.h"
 
+#include "data/ReadOnly.h"
 #include "data/Tfdmcja.h"
 #include "documents/Texts.h"
 #include "platform/DataGrid.h"
@@ -103,14 +104,26 @@ void Tfdocencaja::boxChanged() {
         Decimal listed;
         if (known) {
             // The box is a number of the list, never typed text.
+            const QString box = QString::number(caja);
+            const QString above = restricted_ ? "2" : "1";
             documents_->setCommandText(
                 "select d.fopa_id, dpca_banco, dpca_cuenta, dpca_numero, dpca_fecha, dpca_monto, "
                 "fopa_nom from documentos_pago_caja d, formas_pago f where d.fopa_id = f.fopa_id "
                 "and d.fopa_id > " +
-                QString(restricted_ ? "2" : "1") +
-                " and dpca_tiposal = 0 and caja_id = " + QString::number(caja));
+                above + " and dpca_tiposal = 0 and caja_id = " + box);
             documents_->open();
-            listed = grid_->dataModel()->sum(grid_->model()->columnCount() - 1);
+            // Rows beyond the first packet count too, fetched or not; summed through the
+            // index of the box's pending documents alone.
+            if (documents_->allFetched()) {
+                listed = grid_->dataModel()->sum(grid_->model()->columnCount() - 1);
+            } else {
+                fb::Transaction tra(app_.dm().Quorvan(), readOnly());
+                listed = fb::selectValue(tra, "select sum(dpca_monto) from documentos_pago_caja "
+                                              "where caja_id = " +
+                                                  box + " and dpca_tiposal = 0 and fopa_id + 0 > " +
+                                                  above)
+                             .toDecimal();
+            }
         } else {
             documents_->close();
         }

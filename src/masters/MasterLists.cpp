@@ -77,12 +77,17 @@ QHBoxLayout* bandaBusqueda(QWidget* parent, QLineEdit* texto,
     auto* opciones = new QHBoxLayout(buscarEn);
     for (QRadioButton* r : columnas)
         opciones->addWidget(r);
+    // The search text over its check box, then where to search and the button.
+    auto* linea = new QHBoxLayout;
+    linea->addWidget(new QLabel(texts::kSearchFor, parent));
+    linea->addWidget(texto, 1);
+    auto* columna = new QVBoxLayout;
+    columna->addLayout(linea);
+    columna->addWidget(cualquierPosicion);
     auto* banda = new QHBoxLayout;
-    banda->addWidget(new QLabel(texts::kSearchFor, parent));
-    banda->addWidget(texto, 1);
+    banda->addLayout(columna, 1);
     banda->addWidget(buscarEn);
-    banda->addWidget(cualquierPosicion);
-    banda->addWidget(buscar);
+    banda->addWidget(buscar, 0, Qt::AlignBottom);
     return banda;
 }
 

@@ -5,6 +5,7 @@
 #include "masters/Texts.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
+#include "platform/GridFind.h"
 #include "platform/SqlText.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
@@ -60,18 +61,20 @@ TFConsecut::TFConsecut(AppContext& app, const ChildContext& context)
     };
     prefijos_->beforePost = [this](DataSet& ds) { return antesDeGuardar(ds); };
 
-    grid_->addColumn("CUBA_COD", QStringLiteral("Cuenta"), 60)
+    grid_->addColumn("CUBA_COD", QStringLiteral("Cuenta"), 45)
         .lookupIn(cuentas_, "CUBA_COD", "CUBA_CODCTA");
-    grid_->addColumn("PRBA_PREF", QStringLiteral("Prefijo"), 50);
-    grid_->addColumn("PRBA_NUMERO", QStringLiteral("Número"), 60);
-    grid_->addColumn("PRBA_AUTO", QStringLiteral("Autom."), 45).checkBox();
-    grid_->addColumn("PRBA_ACTIVO", QStringLiteral("Activo"), 45).checkBox();
+    grid_->addColumn("PRBA_PREF", QStringLiteral("Prefijo"), 45);
+    grid_->addColumn("PRBA_NUMERO", QStringLiteral("Número"), 55);
+    grid_->addColumn("PRBA_AUTO", QStringLiteral("Autom."), 50).checkBox();
+    grid_->addColumn("PRBA_ACTIVO", QStringLiteral("Activo"), 42).checkBox();
     grid_->addColumn("PRBA_PROY", QStringLiteral("Centro"), 45);
-    grid_->addColumn("PRBA_CENTRO", QStringLiteral("Subc."), 45);
-    grid_->addColumn("TICO_COD", QStringLiteral("Tipo cmp."), 60)
+    grid_->addColumn("PRBA_CENTRO", QStringLiteral("Subc."), 38);
+    grid_->addColumn("TICO_COD", QStringLiteral("Tipo cmp."), 62)
         .lookupIn(comprobantes_, "TICO_COD", "TICO_COD;TICO_NOM");
     grid_->setDataSet(prefijos_);
+    grid_->setOutput(QStringLiteral("Registro de Consecutivos"), QStringLiteral("Consecut"));
     grid_->setSearchTimeout(searchDuration());
+    GridFind::attach(grid_);
     grid_->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
     navigator_->setDataSet(prefijos_);
 
@@ -172,6 +175,7 @@ Tfformaspago::Tfformaspago(AppContext& app, const ChildContext& context)
     prefijo_ = &grid_->addColumn("FOPA_PREFBCO", QStringLiteral("Pref.Bco"), 55);
     grid_->setDataSet(formas_);
     grid_->setSearchTimeout(searchDuration());
+    GridFind::attach(grid_);
     grid_->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
     navigator_->setDataSet(formas_);
     dispongaEditor(body(), nullptr, grid_, navigator_, grabar_, cancelar_);

@@ -18,7 +18,7 @@ struct GridColumn;
 // "Registro de consecutivos": the prefixes of every bank document kind in one dataset,
 // shown for the kind chosen in "Documento:". F2 sends the changes of every kind in one
 // transaction and closes; a refusal of the server keeps the window and its rows. Esc
-// discards and closes.
+// discards and closes. Ctrl+F in the grid opens its find dialog.
 class TFConsecut : public ChildWindow {
     Q_OBJECT
   public:
@@ -52,7 +52,8 @@ class TFConsecut : public ChildWindow {
 
 // "Formas de pago": the payment methods, with the account, card and deposit prefix of the
 // methods the suite deposits. F2 sends the changes and closes; a refusal of the server
-// keeps the window and its rows. Esc discards and closes.
+// keeps the window and its rows. Esc discards and closes. Ctrl+F in the grid opens its
+// find dialog.
 class Tfformaspago : public ChildWindow {
     Q_OBJECT
   public:

@@ -63,6 +63,7 @@ Tfarticulos::Tfarticulos(AppContext& app, const ChildContext& context)
     grid_->setReadOnly(true);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setDataSet(articulos_);
+    grid_->setOutput(QStringLiteral("Articulos por Inventario"), QStringLiteral("Articulos"));
     auto* navigator = new DataNavigator(body(), DataNavigator::Moves | DataNavigator::Refresh);
     navigator->setDataSet(articulos_);
     navigator->onRefresh = [this] { relee(); };

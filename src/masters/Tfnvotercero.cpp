@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
@@ -128,7 +129,7 @@ TerceroForm::TerceroForm(AppContext& app, QWidget* parent, const QString& captio
                        static_cast<QWidget*>(empleado_)})
         rolesLayout->addWidget(w);
     FormBuilder(identificacion)
-        .row(texts::kNitLabel, {nit_, dv_})
+        .row(texts::kNitLabel, {nit_, new QLabel(texts::kDvLabel, identificacion), dv_})
         .row(texts::kIdTypeLabel, tipoId_)
         .wide(roles)
         .row(texts::kFirstSurnameLabel, apellido1_)
@@ -137,13 +138,14 @@ TerceroForm::TerceroForm(AppContext& app, QWidget* parent, const QString& captio
         .row(texts::kSecondNameLabel, nombre2_)
         .row(texts::kCompanyNameLabel, razonSocial_);
     dv_->setMaximumWidth(30);
+    ciudadesBoton_->setFixedWidth(28);
 
     auto* ubicacion = new QGroupBox(texts::kLocationGroup, this);
     FormBuilder(ubicacion)
         .row(texts::kAddressLabel, direccion)
         .row(texts::kCityLabel, ciudad_, ciudadesBoton_)
         .row(texts::kPhonesLabel, dirTel)
-        .row(texts::kFaxLabel, {fax, celular})
+        .row(texts::kFaxLabel, {fax, new QLabel(texts::kMobileLabel, ubicacion), celular})
         .row(texts::kEmailLabel, email)
         .row(texts::kContactLabel, contacto)
         .row(texts::kAnniversaryLabel, aniversario);
@@ -161,6 +163,7 @@ TerceroForm::TerceroForm(AppContext& app, QWidget* parent, const QString& captio
         panel.row(labels[i], cuentas_[i].second);
     panel.wide(exento).buttons({continuar_});
     contabilidad_->setVisible(false);
+    bajoPanel_ = {ubicacion, notas};
 
     FormBuilder form(this);
     form.wide(identificacion).wide(ubicacion).wide(notas).wide(contabilidad_);
@@ -215,7 +218,11 @@ void TerceroForm::abraCiudades() {
 }
 
 void TerceroForm::muestreContabilidad(bool visible) {
-    contabilidad_->setVisible(visible);
+    // What goes is hidden before what comes shows: the two never stand together.
+    if (!visible) contabilidad_->setVisible(false);
+    for (QWidget* grupo : bajoPanel_)
+        grupo->setVisible(!visible);
+    if (visible) contabilidad_->setVisible(true);
     if (visible) cuentas_.front().second->setFocus();
 }
 
@@ -421,6 +428,7 @@ Tfciudades::Tfciudades(AppContext& app, QWidget* parent)
     grid->addColumn("CIUD_NOM", QStringLiteral("Nombre"), 180);
     grid->addColumn("CIUD_ACTIVA", QStringLiteral("Activa"), 50).checkBox();
     grid->setDataSet(ciudades_);
+    grid->setOutput(QStringLiteral("Ciudades"), QStringLiteral("Ciudades"));
     grid->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
     grid_ = grid;
     auto* navigator = new DataNavigator(this, DataNavigator::Moves | DataNavigator::Insert |

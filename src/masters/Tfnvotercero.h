@@ -98,6 +98,9 @@ class TerceroForm : public QDialog {
     QPushButton* ciudadesBoton_;
     MemoEdit* observaciones_;
     QGroupBox* contabilidad_;
+    // The groups whose place the accounting panel takes while it shows, so that the window
+    // keeps its size.
+    std::vector<QWidget*> bajoPanel_;
     std::vector<std::pair<QString, DataEdit*>> cuentas_;
     QPushButton* contabilidadBoton_;
     QPushButton* continuar_;

@@ -115,17 +115,18 @@ BusquedaTerceros::BusquedaTerceros(AppContext& app, bool mantenimiento, QWidget*
     porNombre_->setChecked(true);
     cualquierPosicion_->setChecked(true);
 
-    grid_->addColumn("TERC_NIT", QStringLiteral("NIT"), 90);
-    grid_->addColumn("TERC_NOM", QStringLiteral("Nombre"), 200);
-    grid_->addColumn("TERC_CONTACTO", QStringLiteral("Contacto"), 100);
-    grid_->addColumn("TERC_CIU", QStringLiteral("Ciudad"), 80);
-    grid_->addColumn("TERC_TEL", QStringLiteral("Teléfonos"), 80);
+    grid_->addColumn("TERC_NIT", QStringLiteral("NIT"), 80);
+    grid_->addColumn("TERC_NOM", QStringLiteral("Nombre"), 165);
+    grid_->addColumn("TERC_CONTACTO", QStringLiteral("Contacto"), 85);
+    grid_->addColumn("TERC_CIU", QStringLiteral("Ciudad"), 70);
+    grid_->addColumn("TERC_TEL", QStringLiteral("Teléfonos"), 85);
     grid_->addColumn("TERC_CLIE", QStringLiteral("Cli"), 28).checkBox();
     grid_->addColumn("TERC_PROV", QStringLiteral("Prv"), 28).checkBox();
     grid_->addColumn("TERC_EMPL", QStringLiteral("Emp"), 28).checkBox();
     grid_->setReadOnly(true);
     grid_->setToolTip(texts::kSortHint);
     grid_->setDataSet(terceros_);
+    grid_->setOutput(QStringLiteral("Registro de Tercero"), QStringLiteral("Terceros"));
     navigator_->setDataSet(terceros_);
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this] {
         if (mantenimiento_)

@@ -1,5 +1,6 @@
 #include "shell/AppContext.h"
 
+#include "data/TfdmArt.h"
 #include "data/Tfdmbnc.h"
 #include "data/Tfdmcja.h"
 #include "data/Tfdmcnt.h"
@@ -14,7 +15,8 @@ AppContext::AppContext(std::unique_ptr<MessageService> messages, std::unique_ptr
       dmter_(std::make_unique<Tfdmter>(*dm_)),
       dmcja_(std::make_unique<Tfdmcja>(*dm_)),
       dmbnc_(std::make_unique<Tfdmbnc>(*dm_)),
-      dmcnt_(std::make_unique<Tfdmcnt>(*dm_)) {
+      dmcnt_(std::make_unique<Tfdmcnt>(*dm_)),
+      dmart_(std::make_unique<TfdmArt>(*dm_)) {
     // The grids' output entries show their windows and messages through this run's.
     GridOutputServices services;
     services.runModal = [this](QDialog& dialog) { return modal_->run(dialog); };

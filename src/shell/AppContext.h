@@ -15,6 +15,7 @@ class Tfdmbnc;
 class Tfdmcja;
 class Tfdmcnt;
 class Tfdmter;
+class TfdmArt;
 
 // Owns the data modules of one run, created in their order; windows receive it.
 // Built in the library qv_context, above the shell and the data modules.
@@ -30,6 +31,7 @@ public:
     Tfdmcja& dmcja() { return *dmcja_; }
     Tfdmbnc& dmbnc() { return *dmbnc_; }
     Tfdmcnt& dmcnt() { return *dmcnt_; }
+    TfdmArt& dmart() { return *dmart_; }
 
     // Modal and modeless windows that one window opens for another, registered by the
     // folder that builds them (src/app/Windows.cpp); empty until registered, in which case
@@ -62,6 +64,7 @@ public:
     std::unique_ptr<Tfdmcja> dmcja_;
     std::unique_ptr<Tfdmbnc> dmbnc_;
     std::unique_ptr<Tfdmcnt> dmcnt_;
+    std::unique_ptr<TfdmArt> dmart_;
 };
 
 } // namespace qv

@@ -59,6 +59,14 @@ class DepositWindowTest : public ::testing::Test {
                    cuenta.isEmpty() ? Value() : Value(cuenta),
                    numero.isEmpty() ? Value() : Value(numero), fecha, *Decimal::parse(monto)});
     }
+    // `count` cheques of one bank and account put into box 1 today, numbered from
+    // `prefix` 0000 on.
+    void chequesIntoBox(int count, const QString& banco, const QString& cuenta,
+                        const QString& prefix, const QString& monto) {
+        for (int n = 0; n < count; ++n)
+            intoBox(1, 2, banco, cuenta, prefix + QString("%1").arg(n, 4, 10, QChar('0')), monto,
+                    QDate::currentDate());
+    }
     bool pending(const QString& numero) {
         return count("select count(*) from documentos_pago_caja where dpca_numero = ? and "
                      "dpca_tiposal = 0 and dpca_idsal = 0",
@@ -105,6 +113,13 @@ class DepositWindowTest : public ::testing::Test {
         QTest::keyClick(w->grid(), Qt::Key_F8);
         return host.opened<Tfdocencaja>();
     }
+    // A deposit on account 01 with a new line, and its box's documents opened over it.
+    std::pair<Tfconsignacion*, Tfdocencaja*> depositOverBox() {
+        auto* w = open();
+        chooseAccount(w, "01");
+        newLine(w);
+        return {w, openBoxDocuments(w)};
+    }
     // In the cash-box documents window, the row of this number, picked with Enter.
     static void pick(Tfdocencaja* d, const QStringList& numbers) {
         DataSet& docs = d->documents();
@@ -130,13 +145,8 @@ class DepositWindowTest : public ::testing::Test {
 };
 
 TEST_F(DepositWindowTest, OpensFromItsTargetAsANewDeposit) {
-    Navigator navigator(app(), [this] { return host.context(); });
-    registerWindows(app(), navigator);
-    ASSERT_TRUE(navigator.available(Target::DepositEntry));
-    ASSERT_EQ(navigator.openGranted(Target::DepositEntry), Navigator::Result::Opened);
-    auto* w = qobject_cast<Tfconsignacion*>(host.area.activeSubWindow());
+    auto* w = host.openTarget<Tfconsignacion>(app(), Target::DepositEntry);
     ASSERT_NE(w, nullptr);
-    host.windows.emplace_back(w);
     EXPECT_EQ(w->windowTitle(), "Consignación");
     EXPECT_EQ(w->size().expandedTo({613, 317}), w->size());
     EXPECT_EQ(w->document().state(), DataSet::State::Insert);
@@ -230,8 +240,9 @@ TEST_F(DepositWindowTest, ChequeLineTakesItsBoxDocumentOrFollowsTheMethodCheck) 
         EXPECT_EQ(cell(w, "CODE_NUMERO"), c.numeroAfter);
         EXPECT_EQ(cell(w, "CODE_BANCO").isEmpty(), c.refused);
         EXPECT_EQ(messages(), c.refused ? QStringList{texts::kNotInBox} : QStringList());
-        if (!c.refused && QString(c.numero) == "000092")
+        if (!c.refused && QString(c.numero) == "000092") {
             EXPECT_EQ(w->lines().value("CODE_FECHA").toDate(), QDate::currentDate().addDays(-3));
+        }
     }
 }
 
@@ -386,6 +397,23 @@ TEST_F(DepositWindowTest, BoxDocumentsListOnlyPendingNonCashAndFillNewOrEditedLi
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
+// A box holding more pending documents than one packet of the list: the total balance
+// counts them all, fetched or not.
+TEST_F(DepositWindowTest, TotalBalanceCountsThePendingDocumentsBeyondTheFirstPacket) {
+    inst.exec("execute block as declare n integer = 0; begin while (n < 1200) do begin "
+              "insert into documentos_pago_caja (dpca_id, fopa_id, caja_id, dpca_banco, "
+              "dpca_cuenta, dpca_numero, dpca_fecha, dpca_monto) values (next value for "
+              "gen_documentos_pago_caja, 2, 1, '97', '770000', 'P' || :n, current_date, 1000); "
+              "n = n + 1; end end");
+    auto* w = open();
+    newLine(w);
+    Tfdocencaja* d = openBoxDocuments(w);
+    ASSERT_NE(d, nullptr);
+    EXPECT_LT(d->documents().recordCount(), 1210); // the first packet
+    EXPECT_EQ(d->cashBalance()->text(), "1,250,000.00");
+    EXPECT_EQ(d->totalBalance()->text(), "13,008,750.00"); // 10,558,750.00 + 1,200,000.00 listed
+}
+
 TEST_F(DepositWindowTest, RestrictedModeListsMethodsAboveTwoOfTheDepositsBox) {
     auto* w = open();
     newLine(w);
@@ -403,13 +431,8 @@ TEST_F(DepositWindowTest, RestrictedModeListsMethodsAboveTwoOfTheDepositsBox) {
 }
 
 TEST_F(DepositWindowTest, ManyDocumentsPickedAtOnceBecomeOneLineEach) {
-    for (int n = 0; n < 200; ++n)
-        intoBox(1, 2, "99", "555000", QString("C%1").arg(n, 4, 10, QChar('0')), "1000",
-                QDate::currentDate());
-    auto* w = open();
-    chooseAccount(w, "01");
-    newLine(w);
-    Tfdocencaja* d = openBoxDocuments(w);
+    chequesIntoBox(200, "99", "555000", "C", "1000");
+    auto [w, d] = depositOverBox();
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(d->documents().recordCount(), 210);
     // On one of them, "todos los de este banco", reached with Tab, then Enter.
@@ -480,17 +503,106 @@ TEST_F(DepositWindowTest, ChequeAlreadyDepositedRefusesTheOtherDepositAndKeepsIt
               0);
 }
 
-TEST_F(DepositWindowTest, AccountsAndMethodsCreatedMeanwhileAppearWhenTheWindowIsActivated) {
+// The server refuses the 300th line of a deposit, whose cheque another deposit took out
+// meanwhile: nothing of the deposit is stored (header, lines, marks, balances, counter,
+// voucher) and the window keeps every line; without that line the deposit goes through.
+TEST_F(DepositWindowTest, DepositRefusedAtItsLastLineStoresNothingAndKeepsItsLines) {
+    chequesIntoBox(300, "98", "660000", "D", "500");
+    auto [w, d] = depositOverBox();
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->documents().locate("DPCA_BANCO", {"98"}));
+    d->sameBankButton()->setFocus();
+    QTest::keyClick(d->sameBankButton(), Qt::Key_Space);
+    QTest::keyClick(d->grid(), Qt::Key_Return);
+    backTo(w);
+    ASSERT_EQ(w->lines().recordCount(), 300);
+    ASSERT_TRUE(w->lines().locate("CODE_ITEM2", {300}));
+    const QString last = cell(w, "CODE_NUMERO");
+    inst.exec("insert into consigna (cons_id, cuba_cod, prba_pref, cons_numero, cons_fecha) "
+              "values (next value for gen_consigna, ?, 'CN', 'OTRA', current_date)",
+              {account("02")});
+    inst.exec("insert into consigna_detalle (cons_id, code_item2, fopa_id, caja_id, code_banco, "
+              "code_cuenta, code_numero, code_monto) select cons_id, 1, 2, 1, '98', '660000', ?, "
+              "500 from consigna where cons_numero = 'OTRA'",
+              {last});
+
+    const auto balances = storedBalances(inst.company());
+    const int headers = count("select count(*) from consigna");
+    const int stored = count("select count(*) from consigna_detalle");
+    const QString counterSql = "select prba_numero from prefijos_bancos where tido_cod = 71 and "
+                               "cuba_cod = ? and prba_pref = 'CN'";
+    const QString counter = inst.value(counterSql, {account("01")}).toString();
+    const QString pendingSql = "select count(*) from documentos_pago_caja where dpca_banco = "
+                               "'98' and dpca_tiposal = 0 and dpca_idsal = 0";
+    ASSERT_EQ(count(pendingSql), 299);
+    ctx.answers->clear();
+    chooseInterface();
+    w->grid()->setFocus();
+    QTest::keyClick(w->grid(), Qt::Key_F2);
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages().front().contains("El documento de pago ya fue consignado."))
+        << messages().front().toStdString();
+    EXPECT_TRUE(printed.isEmpty());
+    const Value id = w->document().value("CONS_ID");
+    EXPECT_GT(id.toInt(), 0);
+    EXPECT_EQ(count("select count(*) from consigna"), headers);
+    EXPECT_EQ(count("select count(*) from consigna where cons_id = ?", {id}), 0);
+    EXPECT_EQ(count("select count(*) from consigna_detalle"), stored);
+    EXPECT_EQ(count(pendingSql), 299);
+    EXPECT_EQ(storedBalances(inst.company()), balances);
+    EXPECT_EQ(inst.value(counterSql, {account("01")}).toString(), counter);
+    EXPECT_EQ(count("select count(*) from comprobante_encabezado where enco_tiporef = 71 and "
+                    "enco_idref = ?",
+                    {id}),
+              0);
+    EXPECT_EQ(w->lines().recordCount(), 300);
+    EXPECT_EQ(w->grid()->dataModel()->sum(columnOf(w, "CODE_MONTO")).toString(2), "150000.00");
+
+    // The clerk deletes the refused line and saves again.
+    ctx.answers->clear();
+    ASSERT_TRUE(w->lines().locate("CODE_ITEM2", {300}));
+    w->navigator()->press(DataNavigator::Delete);
+    chooseInterface();
+    w->grid()->setFocus();
+    QTest::keyClick(w->grid(), Qt::Key_F2);
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed.front(), "71:" + id.toString());
+    EXPECT_EQ(count(pendingSql), 0);
+    EXPECT_EQ(count("select count(*) from documentos_pago_caja where dpca_banco = '98' and "
+                    "dpca_tiposal = 71 and dpca_idsal = ?",
+                    {id}),
+              299);
+}
+
+TEST_F(DepositWindowTest, AccountsPrefixesAndMethodsCreatedMeanwhileAppearWhenActivated) {
     auto* w = open();
+    chooseAccount(w, "01");
     auto* other = open();
     inst.exec("insert into cuentas_banco (cuba_cod, banc_cod, cuba_codcta, cuba_numero, "
               "cuba_titular) values (next value for gen_cuenta_banco, 7, '09', '99', 'NUEVA')");
     inst.exec("insert into formas_pago (fopa_id, fopa_nom) values (9, 'BONO')");
+    inst.exec("insert into prefijos_bancos (tido_cod, cuba_cod, prba_pref, prba_numero) values "
+              "(71, ?, 'CX', '000001')",
+              {account("01")});
     EXPECT_LT(w->accountBox()->list()->find(account("09")), 0);
+    EXPECT_LT(w->prefixBox()->findText("CX"), 0);
     host.area.setActiveSubWindow(other);
     host.area.setActiveSubWindow(w);
     EXPECT_GE(w->accountBox()->list()->find(account("09")), 0);
     EXPECT_TRUE(w->methods().locate("FOPA_ID", {9}));
+    // The new prefix is offered; the deposit keeps its prefix and number.
+    EXPECT_GE(w->prefixBox()->findText("CX"), 0);
+    EXPECT_EQ(w->prefixBox()->currentText(), "CN");
+    EXPECT_EQ(w->document().value("PRBA_PREF").toString(), "CN");
+    EXPECT_EQ(w->document().value("CONS_NUMERO").toString(), "000148");
+    // Chosen, it brings its own counter.
+    w->prefixBox()->setFocus();
+    QTest::keyClicks(w->prefixBox(), "CX");
+    QTest::keyClick(w->prefixBox(), Qt::Key_Tab);
+    EXPECT_EQ(w->document().value("PRBA_PREF").toString(), "CX");
+    EXPECT_EQ(w->document().value("CONS_NUMERO").toString(), "000001");
+    EXPECT_EQ(messages(), QStringList{texts::kNoInterface}) << messages().join('|').toStdString();
 }
 
 TEST_F(DepositWindowTest, EscAsksOnlyWhenLinesAreUnsaved) {

@@ -30,7 +30,7 @@ TEST(WholeShare, RoundsOnceToTheEvenUnit) {
 }
 
 TEST(EntryKinds, EveryComputedColumnBelongsToItsKindsTable) {
-    for (int tido : {71, 72, 73, 74, 75, 76}) {
+    for (int tido : {71, 72, 73, 74, 75, 76, 77}) {
         const EntryKind& kind = entryKind(tido);
         const QString stem = kind.document().idColumn.left(5).toUpper();
         for (const QString& column :
@@ -48,8 +48,9 @@ TEST(EntryKinds, EveryComputedColumnBelongsToItsKindsTable) {
     }
     EXPECT_FALSE(entryKind(76).keepsAccount);
     EXPECT_TRUE(entryKind(72).keepsAccount);
+    EXPECT_TRUE(entryKind(77).keepsAccount);
     EXPECT_EQ(entryKind(71).lines, "consigna_detalle");
-    EXPECT_THROW(entryKind(77), std::out_of_range);
+    EXPECT_THROW(entryKind(78), std::out_of_range);
 }
 
 } // namespace

@@ -1,25 +1,28 @@
 // A clerk at the keyboard, on the real main window and the real windows it opens, with the
 // real message boxes and modal loops: every document kind from its button to its printed
 // PDF, and the same road left with Esc at every modal window.
+#include "accounting/Tfcontabiliza.h"
 #include "app/Windows.h"
+#include "data/Tfdmbnc.h"
 #include "data/Tfpreginterfaz.h"
 #include "documents/EntryWindow.h"
 #include "documents/Texts.h"
+#include "documents/Tfchequeconsigna.h"
+#include "documents/Tfdevoluciondecheque.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/DataWidgets.h"
 #include "platform/Decimal.h"
-#include "printing/Tfimprimedocumento.h"
-#include "accounting/Tfcontabiliza.h"
-#include "reports/TdtSetupForm.h"
-#include "data/Tfdmbnc.h"
 #include "platform/PageExport.h"
+#include "printing/Tfimprimedocumento.h"
+#include "reports/TdtSetupForm.h"
 #include "shell/Tfprincipal.h"
 #include "support/TestInstallation.h"
 
 #include <algorithm>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +34,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -237,6 +241,14 @@ protected:
     }
 
     static QWidget* focus() { return QApplication::focusWidget(); }
+    // Back at `window` once the last modal window has closed. Without a window manager
+    // nothing gives the activation back then; a desktop gives it to the main window, and the
+    // main window to its active child window.
+    bool backAt(QWidget* window) {
+        QApplication::setActiveWindow(principal.get());
+        return QTest::qWaitForWindowActive(principal.get()) &&
+               QTest::qWaitFor([&] { return focus() && window->isAncestorOf(focus()); });
+    }
     static QString fieldOf(QWidget* w) {
         auto* control = dynamic_cast<DataControl*>(w);
         return control ? control->fieldName().toUpper() : QString();
@@ -247,7 +259,13 @@ protected:
     void type(const Typed& t) {
         for (int i = 0; i < 30 && fieldOf(focus()) != t.column; ++i) QTest::keyClick(focus(), Qt::Key_Tab);
         ASSERT_EQ(fieldOf(focus()), t.column) << "sin campo " << t.column.toStdString();
-        if (!qobject_cast<QComboBox*>(focus())) QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
+        if (!qobject_cast<QComboBox*>(focus())) {
+            QTest::keyClick(focus(), Qt::Key_A, Qt::ControlModifier);
+        } else {
+            // A list box searches what was typed within the keyboard interval: a clerk's
+            // earlier keys in it are past.
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+        }
         QTest::keyClicks(focus(), t.text);
         QTest::keyClick(focus(), Qt::Key_Tab);
     }
@@ -309,11 +327,11 @@ TEST_P(KeyboardRoadTest, FromTheButtonToThePrintedDocumentAndOutAgainByKeys) {
     // The main window's button, by its underlined letter.
     QWidget* start = focus() ? focus() : principal.get();
     QTest::keyClick(start, k.button, Qt::AltModifier);
-    QTRY_VERIFY(entryWindow() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entryWindow() != nullptr; }));
     QPointer<EntryWindow> window = entryWindow();
     ASSERT_TRUE(window) << "the button opened no entry window";
     EXPECT_EQ(window->kind().tido, k.tido);
-    QTRY_VERIFY(focus() && window->isAncestorOf(focus()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focus() && window->isAncestorOf(focus()); }));
 
     // Everything accepted: the interface, the review, the print to a PDF file.
     const QString pdf = out.filePath(QString("doc%1.pdf").arg(k.tido));
@@ -353,11 +371,12 @@ TEST_P(KeyboardRoadTest, FromTheButtonToThePrintedDocumentAndOutAgainByKeys) {
     {
         ModalHand hand(Road::Escape, none, k.interfaceName);
         hand.yes << texts::kNoBeneficiary;
-        QTRY_VERIFY(focus() && window->isAncestorOf(focus()));
+        ASSERT_TRUE(backAt(window));
         for (const Typed& t : k.escapeFields) type(t);
         QTest::keyClick(focus(), Qt::Key_F2);
         if (hand.shown.contains("Tfpreginterfaz")) {
             EXPECT_EQ(stored(k), before + 1); // the choice was cancelled
+            ASSERT_TRUE(backAt(window));
             QTest::keyClick(focus(), Qt::Key_F2);
         }
         EXPECT_EQ(hand.failures, QStringList());
@@ -372,8 +391,9 @@ TEST_P(KeyboardRoadTest, FromTheButtonToThePrintedDocumentAndOutAgainByKeys) {
     EXPECT_FALSE(QFileInfo::exists(none));
 
     // Esc out of the entry window: nothing is left open.
+    ASSERT_TRUE(backAt(window));
     QTest::keyClick(focus(), Qt::Key_Escape);
-    QTRY_VERIFY(window.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
     EXPECT_EQ(principal->mdiArea()->subWindowList().size(), 0);
     EXPECT_EQ(visibleDialogs(), QStringList());
 }
@@ -383,5 +403,116 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, KeyboardRoadTest, ::testing::ValuesIn(kinds(
                              QString n = info.param.name;
                              return n.replace(' ', '_').toStdString();
                          });
+
+class ReturnRoadTest : public KeyboardRoadTest {};
+
+// A returned cheque from its button to its print: the cheque of the customer with two
+// branches shows "Sucursal:" with its receipt's "02"; the voucher balances, the print
+// carries the company's logo, and the deposited-cheques window no longer lists the cheque.
+TEST_F(ReturnRoadTest, TheTwoBranchCustomersChequeFromItsButtonToItsPrint) {
+    // The company's logo, as the administrator stores it.
+    QImage logo(120, 48, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    inst.execGeneral("update compania set comp_logo = ?", {png});
+
+    QWidget* start = focus() ? focus() : principal.get();
+    QTest::keyClick(start, Qt::Key_V, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entryWindow() != nullptr; }));
+    QPointer<EntryWindow> window = entryWindow();
+    auto* w = qobject_cast<Tfdevoluciondecheque*>(window.data());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focus() && window->isAncestorOf(focus()); }));
+
+    const QString pdf = out.filePath("doc77.pdf");
+    {
+        ModalHand hand(Road::Accept, pdf, "");
+        for (const Typed& t : std::vector<Typed>{{"CUBA_COD", "01"},
+                                                 {"DVCH_BANCO", "07"},
+                                                 {"DVCH_CUENTA", "20033310"},
+                                                 {"DVCH_NROCH", "098812"}})
+            type(t);
+        EXPECT_TRUE(w->branchLookup()->isVisible());
+        EXPECT_TRUE(w->branchLookup()->currentText().startsWith("02"))
+            << w->branchLookup()->currentText().toStdString();
+        EXPECT_EQ(w->document().value("TERC_NIT").toString(), "900777111");
+        shot("entry-77", window);
+        QTest::keyClick(focus(), Qt::Key_F2);
+        EXPECT_EQ(hand.failures, QStringList());
+        EXPECT_TRUE(hand.shown.contains("Tfcontabiliza")) << hand.shown.join(",").toStdString();
+        EXPECT_TRUE(hand.shown.contains("Tfimprimedocumento"));
+        EXPECT_FALSE(hand.shown.contains("QMessageBox")) << hand.messages.join(" | ").toStdString();
+    }
+    const int id = int(inst.value("select max(dvch_id) from devolucion_cheques").toInt());
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(inst.value("select code_devuelto from consigna_detalle where code_numero = "
+                         "'098812'")
+                  .toString(),
+              "S");
+    const auto sum = [&](const char* column) {
+        return inst
+            .value(QString("select sum(d.%1) from comprobante_detalle d join "
+                           "comprobante_encabezado e on e.enco_consec = d.enco_consec where "
+                           "e.enco_tiporef = 77 and e.enco_idref = ?")
+                       .arg(column),
+                   {id})
+            .toDecimal();
+    };
+    EXPECT_EQ(sum("code_debito").toString(2), "520000.00");
+    EXPECT_EQ(sum("code_credito").toString(2), "520000.00");
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+
+    // The print, drawn again, carries the logo.
+    inst.setSetting("GENERAL", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "NO");
+    app->dmbnc().setSlot(77, QString::number(id));
+    int bitmaps = 0;
+    {
+        Tfimprimedocumento print(*app, 77);
+        print.output = [&](const PageDocument& doc, const OutputOptions&) {
+            for (const DrawOp& op : doc.pages.front())
+                if (op.kind == DrawOp::Kind::Bitmap && !op.image.isNull()) ++bitmaps;
+        };
+        print.imprimir();
+    }
+    EXPECT_EQ(bitmaps, 1);
+    shotOfPrint({"devolucion", 77, Qt::Key_V, "DEVOLUCION_CHEQUES", "DVCH_ID", "", {}, {}});
+
+    // The deposited cheques of the account, from the button beside the cheque, back in the
+    // main window after the prints drawn here.
+    ASSERT_TRUE(backAt(window));
+    QTest::mouseClick(w->depositedChequesButton(), Qt::LeftButton);
+    Tfchequeconsigna* cheques = nullptr;
+    for (QMdiSubWindow* sub : principal->mdiArea()->subWindowList())
+        if (auto* found = qobject_cast<Tfchequeconsigna*>(sub)) cheques = found;
+    ASSERT_NE(cheques, nullptr);
+    shot("deposited-cheques-77", cheques);
+    QStringList listed;
+    for (int row = 0; row < cheques->cheques().recordCount(); ++row)
+        listed << cheques->cheques()
+                      .valueAt(row, cheques->cheques().fieldIndex("CODE_NUMERO"))
+                      .toString();
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"000017", "000233"}));
+    // The list has the focus; Esc leaves it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focus() == cheques->grid(); }));
+    QPointer<Tfchequeconsigna> gone = cheques;
+    QTest::keyClick(focus(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }));
+
+    // Esc out of the return window asks first.
+    {
+        ModalHand hand(Road::Accept, QString(), "");
+        hand.yes << texts::kCancelUnsaved;
+        principal->mdiArea()->setActiveSubWindow(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focus() && window->isAncestorOf(focus()); }));
+        QTest::keyClick(focus(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }));
+        EXPECT_EQ(hand.messages, QStringList{texts::kCancelUnsaved});
+    }
+    EXPECT_EQ(visibleDialogs(), QStringList());
+}
 
 } // namespace

@@ -82,6 +82,24 @@ TEST_F(ArticleWindowsTest, SearchByDescriptionFromOrContainingAndEmptyListsAll) 
     EXPECT_EQ(inst.value("select count(*) from articulo").toInt(), 300);
 }
 
+TEST_F(ArticleWindowsTest, AQuoteInTheSearchTextIsFoundFromOrWithin) {
+    inst.exec("insert into articulo (arti_cod, arti_des, arti_unidad, arti_desvar, arti_tipo, "
+              "arti_exist, taiv_cod) values ('LL''12', 'LLAVE 1/2'' INGLESA', 'UNIDAD', 'S', "
+              "'A', 'B', 0)");
+    Tfarticulos* w = openList();
+    DataSet& a = w->articulos();
+    for (bool anywhere : {true, false}) {
+        SCOPED_TRACE(anywhere);
+        search(w, "LLAVE 1/2'", false, anywhere);
+        ASSERT_GT(a.recordCount(), 0);
+        EXPECT_EQ(a.value("ARTI_DES").toString(), "LLAVE 1/2' INGLESA");
+        search(w, "LL'", true, anywhere);
+        ASSERT_GT(a.recordCount(), 0);
+        EXPECT_EQ(a.value("ARTI_COD").toString(), "LL'12");
+    }
+    EXPECT_TRUE(ctx.answers->messages.empty()) << ctx.answers->texts().join('|').toStdString();
+}
+
 TEST_F(ArticleWindowsTest, NewArticleEscStartsAgainAndARefusalKeepsTheWindow) {
     Tfarticulos* list = openList();
     press(list->grid(), Qt::Key_F5);

@@ -1,7 +1,11 @@
 #include "documents/Tfconsignacion.h"
 #include "masters/MastersTestSupport.h"
+#include "masters/TFConsecut.h"
+#include "masters/Tfarticulos.h"
 #include "masters/Tfbancos.h"
 #include "masters/Tfcuentasbnco.h"
+#include "masters/Tfnvotercero.h"
+#include "masters/Tfterceros.h"
 #include "platform/DataGrid.h"
 #include "platform/GridOutput.h"
 #include "printing/FormatEditor.h"
@@ -70,6 +74,7 @@ class GridOutputWindowsTest : public ::testing::Test {
 TEST_F(GridOutputWindowsTest, EveryListWindowNamesItsPrintAndFile) {
     const QStringList entries{"&Copiar", "Se&lecccionar todo", "-", "&Imprimir",
                               "&Guardar selección"};
+    std::unique_ptr<Tfciudades> ciudades;
     const struct {
         const char* window;
         std::function<std::vector<DataGrid*>()> open;
@@ -100,6 +105,21 @@ TEST_F(GridOutputWindowsTest, EveryListWindowNamesItsPrintAndFile) {
         {"Tfconsignacion",
          [&] { return std::vector{host.open<Tfconsignacion>(*ctx.app)->grid()}; }, "Consignación",
          "Consignación", Types::Spanish},
+        {"TFConsecut", [&] { return std::vector{host.open<TFConsecut>(*ctx.app)->grid()}; },
+         "Registro de Consecutivos", "Consecut", Types::Spanish},
+        {"Tfterceros",
+         [&] { return std::vector{host.open<Tfterceros>(*ctx.app)->busqueda()->grid()}; },
+         "Registro de Tercero", "Terceros", Types::Spanish},
+        {"Tfciudades",
+         [&] {
+             ciudades = std::make_unique<Tfciudades>(*ctx.app, nullptr);
+             ciudades->show();
+             QApplication::setActiveWindow(ciudades.get());
+             return std::vector{ciudades->grid()};
+         },
+         "Ciudades", "Ciudades", Types::Spanish},
+        {"Tfarticulos", [&] { return std::vector{host.open<Tfarticulos>(*ctx.app)->grid()}; },
+         "Articulos por Inventario", "Articulos", Types::Spanish},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.window);

@@ -7,16 +7,31 @@
 #include "support/TestInstallation.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace qv::test {
+
+// A modal window run with its own loop: `steps` act in it once it is up, as the clerk
+// would, and must leave it closed.
+inline std::function<int(QDialog&)> inModal(std::function<void(QDialog&)> steps) {
+    return [steps = std::move(steps)](QDialog& d) {
+        QTimer::singleShot(0, &d, [&d, steps] {
+            d.activateWindow();
+            steps(d);
+        });
+        return d.exec();
+    };
+}
 
 // The main window of a fresh demo company with every window registered, as the module
 // starts; the clerk AUXILIAR holds options 1 and 80 but not 0 and 2.

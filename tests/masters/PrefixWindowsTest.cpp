@@ -2,9 +2,13 @@
 
 #include "masters/TFConsecut.h"
 #include "platform/DataGrid.h"
+#include "platform/GridFind.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 using namespace qv;
 using namespace qv::test;
@@ -90,6 +94,67 @@ TEST_F(PrefixWindowsTest, EditsOfSeveralKindsGoTogetherAndARefusalKeepsTheWindow
                          "cuba_cod = 1 and prba_pref = 'CN'")
                   .toString(),
               "N");
+}
+
+// Ctrl+F in the grid: a number found in its column, the next whole prefix, a text no row
+// holds; the dialog comes back with what was asked last.
+TEST_F(PrefixWindowsTest, FindDialogGoesToTheRowsHoldingTheText) {
+    trigger({"&Mantenimiento", "&Numeración"});
+    auto* w = active<TFConsecut>();
+    ASSERT_NE(w, nullptr);
+    w->documento()->setCurrentIndex(w->documento()->findText(
+        inst.value("select tido_nomlargo from tipo_documento where tido_cod = 72").toString()));
+    DataSet& p = w->prefijos();
+    DataGrid* grid = w->grid();
+    grid->setCurrentIndex(grid->model()->index(0, 2)); // "Número"
+    const QString cuentaUno =
+        inst.value("select cuba_cod from cuentas_banco where cuba_codcta = '01'").toString();
+    ctx.modal->actions.push_back(inModal([&](QDialog& d) {
+        auto& f = static_cast<GridFindDialog&>(d);
+        EXPECT_EQ(f.windowTitle(), "Buscar");
+        EXPECT_EQ(f.columna()->currentText(), "Número");
+        EXPECT_TRUE(f.parte()->isChecked());
+        EXPECT_EQ(f.focusWidget(), f.texto());
+        type(f.texto(), "1250"); // part of 001250
+        EXPECT_EQ(p.value("PRBA_PREF").toString(), "CHA");
+        EXPECT_EQ(p.value("CUBA_COD").toString(), cuentaUno);
+        EXPECT_TRUE(f.resultado()->text().isEmpty());
+
+        press(f.columna(), Qt::Key_Up); // "Prefijo"
+        EXPECT_EQ(f.columna()->currentText(), "Prefijo");
+        f.texto()->selectAll();
+        type(f.texto(), "ch");
+        EXPECT_EQ(p.value("PRBA_PREF").toString(), "CH"); // part of CH and of CHA: the next row
+        const QString cuentaCh = p.value("CUBA_COD").toString();
+        EXPECT_NE(cuentaCh, cuentaUno);
+        press(f.todo(), Qt::Key_Space);
+        press(f.todo(), Qt::Key_Return);
+        EXPECT_EQ(p.value("PRBA_PREF").toString(), "CH"); // the whole CH of the next account
+        EXPECT_NE(p.value("CUBA_COD").toString(), cuentaCh);
+        EXPECT_TRUE(f.isVisible());
+
+        const int fila = p.recNo();
+        f.texto()->selectAll();
+        type(f.texto(), "ZZ");
+        EXPECT_EQ(f.resultado()->text(), "No se encontró el dato buscado.");
+        EXPECT_EQ(p.recNo(), fila);
+        press(f.texto(), Qt::Key_Escape);
+    }));
+    press(grid, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(ctx.modal->actions.empty());
+    EXPECT_EQ(active<TFConsecut>(), w); // Esc closed the dialog, not the window
+    EXPECT_EQ(grid->currentIndex().column(), 1);
+
+    ctx.modal->actions.push_back(inModal([&](QDialog& d) {
+        auto& f = static_cast<GridFindDialog&>(d);
+        EXPECT_EQ(f.columna()->currentText(), "Prefijo");
+        EXPECT_EQ(f.texto()->text(), "ZZ");
+        EXPECT_TRUE(f.todo()->isChecked());
+        press(f.texto(), Qt::Key_Escape);
+    }));
+    press(grid, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(ctx.modal->actions.empty());
+    EXPECT_TRUE(ctx.answers->messages.empty()) << ctx.answers->texts().join('|').toStdString();
 }
 
 TEST_F(PrefixWindowsTest, PaymentMethodPrefixesFollowCardAccountAndDeposit) {

@@ -2,6 +2,7 @@
 
 #include "data/Tfdmter.h"
 #include "documents/Tfcheques.h"
+#include "documents/Tfdevoluciondecheque.h"
 #include "masters/Tfnvotercero.h"
 #include "masters/Tfterceros.h"
 #include "platform/DataGrid.h"
@@ -13,24 +14,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-// A modal window run with its own loop: `steps` act in it once it is up, as the clerk
-// would, and must leave it closed.
-std::function<int(QDialog&)> inModal(std::function<void(QDialog&)> steps) {
-    return [steps = std::move(steps)](QDialog& d) {
-        QTimer::singleShot(0, &d, [&d, steps] {
-            d.activateWindow();
-            steps(d);
-        });
-        return d.exec();
-    };
-}
 
 class ThirdPartyWindowsTest : public MastersTest {
   protected:
@@ -99,6 +87,34 @@ TEST_F(ThirdPartyWindowsTest, SearchByNameContainingOrFromTheTextAndQuotesHarmNo
     EXPECT_EQ(t.recordCount(), 0);
     EXPECT_EQ(inst.value("select count(*) from terceros").toInt(), all);
     EXPECT_TRUE(ctx.answers->messages.empty());
+}
+
+TEST_F(ThirdPartyWindowsTest, SearchIgnoresCaseAndAccents) {
+    inst.exec("insert into terceros (terc_nit, terc_dv, terc_nom, terc_contacto) values "
+              "('800197268', '4', 'ÁLVAREZ ÑUSTES JOSÉ', 'Inés Gómez')");
+    BusquedaTerceros* b = openMaintenance();
+    ASSERT_NE(b, nullptr);
+    DataSet& t = b->terceros();
+    const struct Case {
+        const char* text;
+        BusquedaTerceros::Columna by;
+    } cases[] = {
+        {"alvarez nustes", BusquedaTerceros::Columna::Nombre},
+        {"nustes jose", BusquedaTerceros::Columna::Nombre},
+        {"INES GOMEZ", BusquedaTerceros::Columna::Contacto},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        search(b, c.text, true, c.by);
+        ASSERT_GT(t.recordCount(), 0);
+        EXPECT_EQ(t.value("TERC_NIT").toString(), "800197268");
+    }
+    // The demo's MUÑOZ are found without the tilde, and only names holding it.
+    search(b, "munoz", true);
+    t.fetchAll();
+    EXPECT_EQ(t.recordCount(),
+              inst.value("select count(*) from terceros where terc_nom like '%MUÑOZ%'").toInt());
+    EXPECT_GT(t.recordCount(), 0);
 }
 
 TEST_F(ThirdPartyWindowsTest, MaintenanceHasNoSelectionAndADocumentSearchHasItBack) {
@@ -180,6 +196,34 @@ TEST_F(ThirdPartyWindowsTest, NaturalPersonNameIsComposedAndOneSupplierRowAfterN
     EXPECT_EQ(
         inst.value("select terc_usuario from terceros where terc_nit = '79123456'").toString(),
         "AUXILIAR");
+}
+
+// F11 shows the ledger accounts in place of the location and notes, the window keeping its
+// size; its F2 hides them again without saving.
+TEST_F(ThirdPartyWindowsTest, AccountingPanelTakesThePlaceOfLocationAndNotes) {
+    BusquedaTerceros* b = openMaintenance();
+    ASSERT_NE(b, nullptr);
+    ctx.modal->actions.push_back(inModal([&](QDialog& d) {
+        auto& f = static_cast<Tfnvotercero&>(d);
+        const QSize size = f.size();
+        EXPECT_FALSE(f.contabilidad()->isVisible());
+        type(f.nit(), "800197268");
+        press(f.nit(), Qt::Key_F11);
+        EXPECT_TRUE(f.contabilidad()->isVisible());
+        EXPECT_FALSE(f.ciudad()->isVisible());
+        EXPECT_EQ(f.size(), size);
+        EXPECT_EQ(f.focusWidget(), f.cuenta("TERC_CTACLIENTE"));
+        type(f.cuenta("TERC_CTACLIENTE"), "99999999"); // no such ledger account
+        EXPECT_TRUE(f.terceros().value("TERC_CTACLIENTE").isNull());
+        press(f.cuenta("TERC_CTARTFTE"), Qt::Key_F2);
+        EXPECT_FALSE(f.contabilidad()->isVisible());
+        EXPECT_TRUE(f.ciudad()->isVisible());
+        EXPECT_EQ(f.size(), size);
+        press(f.nit(), Qt::Key_Escape);
+    }));
+    press(b->grid(), Qt::Key_F5);
+    EXPECT_TRUE(ctx.modal->actions.empty());
+    EXPECT_EQ(rows("terceros", "800197268"), 0);
 }
 
 TEST_F(ThirdPartyWindowsTest, RequiredDataAndAPersonWithoutNamePartsAreRefused) {
@@ -317,6 +361,24 @@ TEST_F(ThirdPartyWindowsTest, AChoiceForOneChequeIsNotTakenByAnother) {
     EXPECT_TRUE(second->document().value("TERC_NIT").isNull());
     principal->mdiArea()->setActiveSubWindow(first);
     EXPECT_EQ(first->document().value("TERC_NIT").toString(), "830112233");
+}
+
+// "Recibido de:" of a returned cheque searches third parties as the beneficiary does.
+TEST_F(ThirdPartyWindowsTest, AReturnedChequesPayerIsChosenInTheSearch) {
+    trigger({"&Documentos", "De&volución cheques", "Registrar devolución"});
+    auto* devolucion = active<Tfdevoluciondecheque>();
+    ASSERT_NE(devolucion, nullptr);
+    type(devolucion->edit("TERC_NIT"), "?830112233");
+    auto* lookup = active<Tfterceros>();
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->busqueda()->texto()->text(), "830112233");
+    ASSERT_EQ(lookup->busqueda()->terceros().recordCount(), 1);
+    press(lookup->busqueda()->grid(), Qt::Key_Return);
+    flushDeletes();
+    EXPECT_EQ(active<Tfdevoluciondecheque>(), devolucion);
+    EXPECT_EQ(devolucion->document().value("TERC_NIT").toString(), "830112233");
+    EXPECT_EQ(devolucion->edit("DVCH_NOMTERC")->text(),
+              inst.value("select terc_nom from terceros where terc_nit = '830112233'").toString());
 }
 
 } // namespace

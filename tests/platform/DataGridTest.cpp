@@ -1,6 +1,7 @@
 #include "WidgetTestData.h"
 
 #include "platform/DataGrid.h"
+#include "platform/GridFind.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -272,6 +273,36 @@ TEST_F(LongGridTest, ASearchReadsFurtherPacketsOnlyWhenTheServerHoldsAMatch) {
         QTest::keyClicks(&grid, c.typed);
         EXPECT_EQ(packets, c.packets);
         EXPECT_EQ(movs->value("ID").toInt(), c.id ? c.id : before);
+    }
+}
+
+TEST_F(LongGridTest, FindGoesToTheNextRowHoldingTheTextReadingPacketsAndGoingRound) {
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    ASSERT_EQ(movs->value("ID").toInt(), 1);
+    // Names are 'N' and four digits: N0000 is the last movement's, N2499 the 357th's;
+    // 249 is held by movements 356, 357, 713, ... 2499.
+    const struct Case {
+        int column;
+        const char* text;
+        bool whole;
+        int id; // the movement found; 0: none, the current one stays
+        int packets;
+    } cases[] = {
+        {0, "n0000", true, 2500, 2}, // beyond the rows read, case not counting
+        {0, "249", false, 356, 0},   // round from the first row
+        {0, " 249 ", false, 357, 0}, // the next one; blanks around do not count
+        {0, "N249", true, 0, 0},     // part of names, never a whole one
+        {3, "S", false, 0, 0},       // a check box shows no text
+        {0, "", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        packets = 0;
+        const int before = static_cast<int>(movs->value("ID").toInt());
+        EXPECT_EQ(GridFind::findNext(grid, {c.column, c.text, c.whole}), c.id != 0);
+        EXPECT_EQ(packets, c.packets);
+        EXPECT_EQ(movs->value("ID").toInt(), c.id ? c.id : before);
+        EXPECT_EQ(grid.currentIndex().row(), movs->recNo());
     }
 }
 

@@ -11,15 +11,6 @@ using namespace qv::test;
 
 namespace {
 
-// The message of the refusal `sql` meets; empty when the server takes it.
-QString refusal(TestInstallation& inst, const QString& sql) {
-    try {
-        inst.exec(sql);
-    } catch (const fb::Error& e) {
-        return e.isUserException() ? e.exceptionMessage() : e.text();
-    }
-    return {};
-}
 int count(TestInstallation& inst, const QString& sql) {
     return static_cast<int>(inst.value(sql).toInt());
 }
@@ -177,7 +168,7 @@ TEST(ChartRules, ServerKeepsTheChartATreeAndKeepsWhatSomethingNames) {
         std::vector<int> before;
         for (const auto& check : c.checks)
             before.push_back(count(inst, check.first));
-        EXPECT_EQ(refusal(inst, c.statement), c.refusal);
+        EXPECT_EQ(inst.refusal(c.statement), c.refusal);
         for (size_t i = 0; i < c.checks.size(); ++i)
             EXPECT_EQ(count(inst, c.checks[i].first), before[i] + c.checks[i].second)
                 << c.checks[i].first.toStdString();

@@ -107,19 +107,7 @@ TEST_F(DepositMarksTest, LinesTakeMoveAndGiveBackTheirBoxDocuments) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fb::Transaction tra(db);
-        QString refusal;
-        for (const QString& sql : c.statements) {
-            try {
-                tra.execute(sql);
-            } catch (const std::exception& e) {
-                refusal = QString::fromUtf8(e.what());
-                break;
-            }
-        }
-        if (*c.refusal)
-            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.refusal))) << refusal.toStdString();
-        else
-            EXPECT_EQ(refusal, "");
+        expectRefusal(tra, c.statements, QString::fromUtf8(c.refusal));
         for (const auto& [numero, expected] : c.marks)
             EXPECT_EQ(mark(tra, numero), expected) << numero.toStdString();
         tra.rollback();

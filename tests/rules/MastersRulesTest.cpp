@@ -17,14 +17,8 @@ class MastersRulesTest : public ::testing::Test {
   public:
     TestInstallation inst;
 
-    // The message of the refusal `sql` meets; empty when the server takes it.
     QString refusal(const QString& sql, const std::vector<Value>& params = {}) {
-        try {
-            inst.exec(sql, params);
-        } catch (const fb::Error& e) {
-            return e.isUserException() ? e.exceptionMessage() : e.text();
-        }
-        return {};
+        return inst.refusal(sql, params);
     }
     int count(const QString& sql, const std::vector<Value>& params = {}) {
         return static_cast<int>(inst.value(sql, params).toInt());

@@ -57,6 +57,13 @@ protected:
         server->registerIn(config.path());
     }
 
+    // One value read from a database in a transaction of its own.
+    static Value value(fb::Database& db, const QString& sql,
+                       const std::vector<Value>& params = {}) {
+        fb::Transaction tra(db);
+        return fb::selectValue(tra, sql, params);
+    }
+
     static inline ServerInstallation* server = nullptr;
     QTemporaryDir config;
 };

@@ -14,13 +14,7 @@ namespace {
 
 constexpr int kCheques = 60;
 
-class ServerPrefixWhileSavingTest : public ServerTest<true> {
-  protected:
-    Value value(fb::Database& db, const QString& sql, const std::vector<Value>& params = {}) {
-        fb::Transaction tra(db);
-        return fb::selectValue(tra, sql, params);
-    }
-};
+class ServerPrefixWhileSavingTest : public ServerTest<true> {};
 
 // One clerk saves cheques on account 02's prefix CH while another, in the prefix window,
 // clears that prefix's "Activo" on the row it read before the counter moved: the save

@@ -41,13 +41,7 @@ ClerkReport readReport(const QString& output) {
 
 // Two clerks, each in a process of its own, save cheques at the same time on the same
 // account and prefix with automatic numbering, against the Firebird server.
-class TwoClerksTest : public ServerTest<true> {
-protected:
-    Value value(fb::Database& db, const QString& sql, const std::vector<Value>& params = {}) {
-        fb::Transaction tra(db);
-        return fb::selectValue(tra, sql, params);
-    }
-};
+class TwoClerksTest : public ServerTest<true> {};
 
 TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
     fb::Database db;

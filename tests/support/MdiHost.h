@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/Windows.h"
 #include "platform/ChildWindow.h"
 #include "shell/AppContext.h"
+#include "shell/Navigation.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -44,6 +46,17 @@ public:
         auto* w = new Window(app, context());
         w->open();
         windows.emplace_back(w);
+        return w;
+    }
+    // The window that `target` opens as the main window opens it, every window registered;
+    // null when it opened none of this class.
+    template <class Window> Window* openTarget(AppContext& app, Target target) {
+        Navigator navigator(app, [this] { return context(); });
+        registerWindows(app, navigator);
+        EXPECT_TRUE(navigator.available(target));
+        EXPECT_EQ(navigator.openGranted(target), Navigator::Result::Opened);
+        auto* w = qobject_cast<Window*>(area.activeSubWindow());
+        if (w) windows.emplace_back(w);
         return w;
     }
     // The window of a class that another window opened.

@@ -112,6 +112,15 @@ void TestInstallation::exec(const QString& sql, const std::vector<Value>& params
     run(company(), sql, params);
 }
 
+QString TestInstallation::refusal(const QString& sql, const std::vector<Value>& params) {
+    try {
+        exec(sql, params);
+    } catch (const fb::Error& e) {
+        return e.isUserException() ? e.exceptionMessage() : e.text();
+    }
+    return {};
+}
+
 void TestInstallation::execGeneral(const QString& sql, const std::vector<Value>& params) {
     run(general(), sql, params);
 }
@@ -178,6 +187,22 @@ std::map<QString, QString> storedBalances(const fb::ConnectionParams& company) {
         out[r[0].toString() + "/" + r[1].toString() + "/" + r[2].toString()] =
             r[3].toString() + " " + r[4].toString();
     return out;
+}
+
+void expectRefusal(fb::Transaction& tra, const QStringList& statements, const QString& refusal) {
+    QString refused;
+    for (const QString& sql : statements) {
+        try {
+            tra.execute(sql);
+        } catch (const std::exception& e) {
+            refused = QString::fromUtf8(e.what());
+            break;
+        }
+    }
+    if (refusal.isEmpty())
+        EXPECT_EQ(refused, "");
+    else
+        EXPECT_TRUE(refused.contains(refusal)) << refused.toStdString();
 }
 
 QString commitWhileAnotherRuns(fb::Transaction& first, const std::function<void()>& second) {

@@ -6,6 +6,7 @@
 #include "support/ScriptedAnswerer.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -33,6 +34,8 @@ public:
     void exec(const QString& sql, const std::vector<Value>& params = {});
     void execGeneral(const QString& sql, const std::vector<Value>& params = {});
     Value value(const QString& sql, const std::vector<Value>& params = {});
+    // The message of the refusal `sql` meets on the company; empty when the server takes it.
+    QString refusal(const QString& sql, const std::vector<Value>& params = {});
 
     // A setting's value, written as the administrator would.
     void setSetting(const QString& module, const QString& category, const QString& key,
@@ -64,6 +67,11 @@ QString templateDirectory();
 // commits `first` a moment later, and waits for `second`. Answers the text of the error
 // `second` ended with, empty when it went through.
 QString commitWhileAnotherRuns(fb::Transaction& first, const std::function<void()>& second);
+
+// Runs `statements` in `tra` in order and stops at the first the server refuses; expects
+// that refusal's text to contain `refusal`, or every statement to go through when
+// `refusal` is empty.
+void expectRefusal(fb::Transaction& tra, const QStringList& statements, const QString& refusal);
 
 // The stored month balances of a company as its triggers left them, summed over the users'
 // rows: "account/year/month" to "debits credits", months that add up to nothing left out.
