@@ -22,10 +22,13 @@
 
 namespace qv {
 
-bool escribaGrid(DataGrid& grid) {
+bool escribeEnCelda(const DataGrid& grid) {
     QWidget* editor = QApplication::focusWidget();
-    if (editor && grid.viewport()->isAncestorOf(editor))
-        emit grid.itemDelegate()->commitData(editor);
+    return editor && grid.viewport()->isAncestorOf(editor);
+}
+
+bool escribaGrid(DataGrid& grid) {
+    if (escribeEnCelda(grid)) emit grid.itemDelegate()->commitData(QApplication::focusWidget());
     DataSet& rows = *grid.dataSet();
     return rows.post() || rows.state() == DataSet::State::Browse;
 }

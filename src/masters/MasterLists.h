@@ -27,6 +27,8 @@ class DataSet;
 // (a row its checks drop is gone) and every cached change sent to the server. False when a
 // row was refused here or by the server: the rows stay cached for correction.
 bool grabeGrid(DataGrid& grid);
+// True when a cell of `grid` is being typed in.
+bool escribeEnCelda(const DataGrid& grid);
 // The first half of it: the cell being typed written and the current row stored in the
 // cache. False when a row was refused.
 bool escribaGrid(DataGrid& grid);

@@ -49,6 +49,13 @@ std::function<bool(DataSet&)> sinCodigoFuera(const QString& codigo) {
     };
 }
 
+// F2 saves wherever the focus is: an editable grid would otherwise take it to type in
+// its cell, and the window would never see it.
+void grabeConF2(QWidget* window, const std::function<void()>& grabar) {
+    auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), window);
+    QObject::connect(f2, &QShortcut::activated, window, grabar);
+}
+
 QHBoxLayout* botones(const std::initializer_list<QPushButton*>& lista) {
     auto* fila = new QHBoxLayout;
     fila->addStretch();
@@ -95,6 +102,7 @@ Tfcentros::Tfcentros(AppContext& app, QWidget* parent)
     connect(elegir, &QPushButton::clicked, this, &Tfcentros::seleccionar);
 
     // Shift+F12 moves the focus from one grid to the other.
+    grabeConF2(this, [this] { this->grabar(); });
     auto* otraGrilla = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F12), this);
     connect(otraGrilla, &QShortcut::activated, this,
             [this] { (proyectosGrid_->hasFocus() ? centrosGrid_ : proyectosGrid_)->setFocus(); });
@@ -137,10 +145,11 @@ void Tfcentros::reject() {
 }
 
 void Tfcentros::keyPressEvent(QKeyEvent* event) {
+    // Enter in a cell being typed in only writes it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (escribeEnCelda(*proyectosGrid_) || escribeEnCelda(*centrosGrid_))) return;
     if (sinModificadores(event)) {
         switch (event->key()) {
-        case Qt::Key_F2:
-            return grabar();
         case Qt::Key_Escape:
             return reject();
         case Qt::Key_Return:
@@ -182,6 +191,7 @@ Tfconceptos::Tfconceptos(AppContext& app, QWidget* parent)
     connect(cancelar, &QPushButton::clicked, this, &Tfconceptos::reject);
     connect(elegir, &QPushButton::clicked, this, &Tfconceptos::reject);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &Tfconceptos::reject);
+    grabeConF2(this, [this] { this->grabar(); });
     coloqueDialogo(this, parent, kDesign, kSize);
     grid_->setFocus();
 }
@@ -197,10 +207,11 @@ void Tfconceptos::reject() {
 }
 
 void Tfconceptos::keyPressEvent(QKeyEvent* event) {
+    // Enter in a cell being typed in only writes it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && escribeEnCelda(*grid_)) return;
     if (sinModificadores(event)) {
         switch (event->key()) {
-        case Qt::Key_F2:
-            return grabar();
         case Qt::Key_Escape:
         case Qt::Key_Return:
         case Qt::Key_Enter:

@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,11 @@ class ChartWindowsTest : public ::testing::Test {
     }
     AppContext& app() { return *ctx.app; }
     int count(const QString& sql) { return static_cast<int>(inst.value(sql).toInt()); }
+    void grantAccounting(int option) {
+        inst.exec("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) "
+                  "values ('AUXILIAR', 'CONTABILIDAD', ?, 'S')",
+                  {option});
+    }
     // The search of the chart with the keys: column, text, position, "&Buscar".
     static void search(Tfcuentas& w, bool byCode, const QString& text, bool anywhere) {
         (byCode ? w.porCodigo() : w.porNombre())->click();
@@ -187,6 +193,132 @@ TEST_F(ChartWindowsTest, EnterOnACentreHandsBackBothCodes) {
         inModal<Tfcentros>([](Tfcentros& w) { press(w.proyectosGrid(), Qt::Key_Escape); }));
     EXPECT_FALSE(Tfcentros::elija(app(), nullptr));
     EXPECT_TRUE(app().dmcnt().proyecto.isEmpty());
+}
+
+// The clerk types a new row into an editable grid: a click on the navigator's insert
+// button next to it, then each cell typed and written with Enter.
+void typeRow(DataGrid* grid, const QStringList& cells) {
+    QWidget* window = grid->window();
+    DataNavigator* navigator = nullptr;
+    for (DataNavigator* n : window->findChildren<DataNavigator*>())
+        if (n->parentWidget() == grid->parentWidget()) navigator = n;
+    ASSERT_NE(navigator, nullptr);
+    QTest::mouseClick(navigator->button(DataNavigator::Insert), Qt::LeftButton);
+    const int row = grid->currentIndex().row();
+    for (int c = 0; c < cells.size(); ++c) {
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(row, c));
+        QTest::keyClicks(grid, cells[c].left(1));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClicks(editor, cells[c].mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The cell is written as the loop runs on.
+        QCoreApplication::processEvents();
+    }
+}
+
+void deleteRow(DataGrid* grid) {
+    for (DataNavigator* n : grid->window()->findChildren<DataNavigator*>())
+        if (n->parentWidget() == grid->parentWidget())
+            QTest::mouseClick(n->button(DataNavigator::Delete), Qt::LeftButton);
+}
+
+// F2 in a grid being typed in saves; a change the server refuses keeps the window open with
+// its text for correction; without option 20 nothing is saved and the window closes.
+TEST_F(ChartWindowsTest, CentresSaveWithF2AndStayOpenOnARefusal) {
+    grantAccounting(20);
+    bool open = false;
+    ctx.modal->actions.push_back(inModal<Tfcentros>([&open](Tfcentros& w) {
+        // Centre 01-02 is named by the prefixes.
+        ASSERT_TRUE(w.proyectos().locate("PROY_COD", {QString("01")}));
+        ASSERT_TRUE(w.centros().locate("CENT_COD", {QString("02")}));
+        deleteRow(w.centrosGrid());
+        press(w.centrosGrid(), Qt::Key_F2);
+        open = w.isVisible();
+        press(w.centrosGrid(), Qt::Key_Escape);
+    }));
+    EXPECT_FALSE(Tfcentros::elija(app(), nullptr));
+    EXPECT_TRUE(open);
+    ASSERT_EQ(ctx.answers->texts().size(), 1);
+    EXPECT_TRUE(ctx.answers->texts()[0].contains("No puede borrar el centro de costo 01-02: lo "
+                                                 "usan prefijos."))
+        << ctx.answers->texts()[0].toStdString();
+    EXPECT_EQ(count("select count(*) from centros where proy_cod = '01'"), 2);
+
+    // A new project with a centre, typed with the keys; F2 with the cell still being typed.
+    bool closed = false;
+    ctx.modal->actions.push_back(inModal<Tfcentros>([&closed](Tfcentros& w) {
+        typeRow(w.proyectosGrid(), {"04", "MANTENIMIENTO"});
+        typeRow(w.centrosGrid(), {"01"});
+        w.centrosGrid()->setCurrentIndex(
+            w.centrosGrid()->model()->index(w.centrosGrid()->currentIndex().row(), 1));
+        QTest::keyClicks(w.centrosGrid(), "T");
+        QTest::keyClicks(QApplication::focusWidget(), "ALLER");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        closed = !w.isVisible();
+        if (!closed) w.reject();
+    }));
+    Tfcentros::elija(app(), nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(inst.value("select cent_nom from centros where proy_cod = '04' and cent_cod = '01'")
+                  .toString(),
+              "TALLER");
+    EXPECT_EQ(inst.value("select proy_nom from proyectos where proy_cod = '04'").toString(),
+              "MANTENIMIENTO");
+
+    // Without option 20.
+    inst.exec("delete from acceso_usuario where acus_modulo = 'CONTABILIDAD' and acus_opcion = 20");
+    ctx.modal->actions.push_back(inModal<Tfcentros>([&closed](Tfcentros& w) {
+        typeRow(w.proyectosGrid(), {"05", "OTRO"});
+        press(w.proyectosGrid(), Qt::Key_F2);
+        closed = !w.isVisible();
+        if (!closed) w.reject();
+    }));
+    Tfcentros::elija(app(), nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ctx.answers->texts().last(), "Acceso no permitido. NO se grabarán los cambios.");
+    EXPECT_EQ(count("select count(*) from proyectos where proy_cod = '05'"), 0);
+}
+
+TEST_F(ChartWindowsTest, CategoriesSaveWithF2AndStayOpenOnARefusal) {
+    inst.exec("insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, "
+              "enco_numero, enco_fecha) values (900, 'NB', '01', '900001', '20261201')");
+    inst.exec("insert into comprobante_detalle (enco_consec, code_item, cuen_cod, conc_cod) "
+              "values (900, 1, '110505', 'PROV')");
+    bool open = false;
+    ctx.modal->actions.push_back(inModal<Tfconceptos>([&open](Tfconceptos& w) {
+        ASSERT_TRUE(w.conceptos().locate("CONC_COD", {QString("PROV")}));
+        deleteRow(w.grid());
+        press(w.grid(), Qt::Key_F2);
+        open = w.isVisible();
+        press(w.grid(), Qt::Key_Escape);
+    }));
+    Tfconceptos first(app(), nullptr);
+    app().modal().run(first);
+    EXPECT_TRUE(open);
+    ASSERT_EQ(ctx.answers->texts().size(), 1);
+    EXPECT_TRUE(ctx.answers->texts()[0].contains("No puede borrar el concepto PROV"))
+        << ctx.answers->texts()[0].toStdString();
+    EXPECT_EQ(count("select count(*) from concepto_contable where conc_cod = 'PROV'"), 1);
+
+    bool closed = false;
+    ctx.modal->actions.push_back(inModal<Tfconceptos>([&closed](Tfconceptos& w) {
+        typeRow(w.grid(), {"ARRE", "ARRENDAMIENTOS"});
+        typeRow(w.grid(), {});
+        press(w.grid(), Qt::Key_F2);
+        closed = !w.isVisible();
+        if (!closed) w.reject();
+    }));
+    Tfconceptos second(app(), nullptr);
+    app().modal().run(second);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(
+        inst.value("select conc_nombre from concepto_contable where conc_cod = 'ARRE'").toString(),
+        "ARRENDAMIENTOS");
+    // The row left without code is dropped.
+    EXPECT_EQ(
+        count("select count(*) from concepto_contable where conc_cod is null or conc_cod = ''"), 0);
 }
 
 TEST_F(ChartWindowsTest, ChartTypeOfTheSettingAndASelectionCreatedAllOrNothing) {
