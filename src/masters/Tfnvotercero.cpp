@@ -1,15 +1,16 @@
 #include "masters/Tfnvotercero.h"
 
 #include "data/Tfdmter.h"
-#include "masters/CuentaBancoForm.h"
 #include "masters/MasterLists.h"
 #include "masters/Texts.h"
+#include "platform/ChildWindow.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/DataWidgets.h"
 #include "platform/FormBuilder.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
+#include "shell/Lookups.h"
 #include "shell/Texts.h"
 
 #include <QApplication>
@@ -114,9 +115,7 @@ TerceroForm::TerceroForm(AppContext& app, QWidget* parent, const QString& captio
     for (const auto& [field, edit] : cuentas_) {
         edit->bind(terceros_, field);
         edit->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
-        terceros_->onChange(field, [this, field] {
-            CuentaBancoForm::valideCuentaContable(app_, *terceros_, field);
-        });
+        lookups::campoCuenta(app_, *terceros_, field, edit);
     }
     terceros_->onChange("TERC_TIPOID", [this] { tipoCambiado(); });
     terceros_->onChange("CIUD_COD", [this] { ciudadCambiada(); });
