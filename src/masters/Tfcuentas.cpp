@@ -8,6 +8,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Firebird.h"
+#include "platform/GridFind.h"
 #include "platform/SqlText.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
@@ -61,6 +62,7 @@ Tfcuentas::Tfcuentas(AppContext& app, QWidget* parent)
     grid_->addColumn("CUEN_TIPO", QStringLiteral("Tipo"), 32);
     grid_->setReadOnly(true);
     grid_->setDataSet(cuentas_);
+    GridFind::attach(grid_);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &Tfcuentas::seleccionar);
 
     auto* seleccionar = new QPushButton(texts::kChartChoose, this);

@@ -17,9 +17,9 @@ class DataSet;
 // "Mantenimiento de cuentas", the chart of accounts: searched by code or name (from a typed
 // value on, or holding it anywhere), read-only. Enter or a double click chooses the current
 // account (it goes to Tfdmcnt's account and the window ends accepted); F3 deletes an account
-// without movements after asking. A window that waits for a choice raises the modal
-// selection flag first: the list then hides its delete button and F3 does nothing. The
-// modify and new windows and the grid's find dialog are not here yet.
+// without movements after asking; Ctrl+F opens the grid's find dialog. A window that waits
+// for a choice raises the modal selection flag first: the list then hides its delete button
+// and F3 does nothing.
 class Tfcuentas : public QDialog {
     Q_OBJECT
   public:

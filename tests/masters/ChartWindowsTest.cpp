@@ -9,11 +9,13 @@
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Firebird.h"
+#include "platform/GridFind.h"
 #include "shell/Navigation.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -145,6 +147,24 @@ TEST_F(ChartWindowsTest, SearchByNameFromTheTextOrHoldingItAndQuotesHarmNothing)
     EXPECT_TRUE(column(w.cuentas(), "CUEN_COD").isEmpty());
     EXPECT_GT(count("select count(*) from cuentas"), 100);
     EXPECT_TRUE(ctx.answers->texts().isEmpty()) << ctx.answers->texts().join('|').toStdString();
+}
+
+TEST_F(ChartWindowsTest, CtrlFFindsANameInTheGridAndEscClosesOnlyTheFindDialog) {
+    Tfcuentas w(app(), nullptr);
+    w.show();
+    ASSERT_EQ(w.cuentas().value("CUEN_COD").toString(), "1");
+    ctx.modal->actions.push_back(inModal<GridFindDialog>([](GridFindDialog& f) {
+        f.columna()->setCurrentIndex(f.columna()->findText("Nombre"));
+        QTest::keyClicks(f.texto(), "caja general");
+        f.todo()->setChecked(true);
+        press(f.texto(), Qt::Key_Return);
+        press(f.texto(), Qt::Key_Escape);
+    }));
+    QApplication::setActiveWindow(&w);
+    press(w.grid(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(ctx.modal->actions.empty());
+    EXPECT_EQ(w.cuentas().value("CUEN_NOM").toString(), "CAJA GENERAL");
+    EXPECT_TRUE(w.isVisible());
 }
 
 TEST_F(ChartWindowsTest, DeleteStopsOnMovementsAsksAndLetsTheServerRefuse) {
