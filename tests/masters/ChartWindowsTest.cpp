@@ -406,4 +406,65 @@ TEST_F(ChartWindowsTest, ReviewTakesTheLinesAccountAndCentreFromTheLookups) {
     EXPECT_EQ(ctx.modal->shown.size(), 3);
 }
 
+// End to end: a cheque's posting reviewed with the keys, its line taking the account from
+// "?1105" and the centre from the centres window, then stored; its voucher carries both.
+TEST_F(ChartWindowsTest, AReviewedChequesVoucherCarriesTheAccountAndCentreChosenInTheLookups) {
+    PostingCompany co{inst};
+    const int inter = co.createInterface(72, Sources{"B", "N", "B", "C"}, true);
+    const int cheque = co.store({.kind = 72, .amount = "150000.00", .nit = "900456789"});
+    const int record = co.post(72, cheque, inter).record;
+    ASSERT_GT(record, 0);
+    app().dm().solicitudRevision = {72, cheque};
+    Tfcontabiliza w(app());
+    w.show();
+    QApplication::setActiveWindow(&w);
+    DataGrid* grid = w.grid();
+    DataSet& l = *w.lineas();
+    ASSERT_FALSE(l.isEmpty());
+    l.first();
+    // The clerk types into a cell of the first line and Enter.
+    const auto typeCell = [grid](int column, const QString& text) {
+        QApplication::setActiveWindow(grid->window());
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, column));
+        QTest::keyClicks(grid, text.left(1));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, grid);
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+
+    QString at;
+    ctx.modal->actions.push_back(inModal<Tfcuentas>([&at](Tfcuentas& c) {
+        at = c.cuentas().value("CUEN_COD").toString();
+        press(c.grid(), Qt::Key_Down);
+        press(c.grid(), Qt::Key_Down);
+        press(c.grid(), Qt::Key_Return);
+    }));
+    typeCell(Tfcontabiliza::ColCuenta, "?1105");
+    EXPECT_EQ(at, "1105");
+    ASSERT_EQ(l.value("CNDE_CUENTA").toString(), "11050501");
+
+    ctx.modal->actions.push_back(inModal<Tfcentros>([](Tfcentros& c) {
+        ASSERT_TRUE(c.proyectos().locate("PROY_COD", {QString("02")}));
+        ASSERT_TRUE(c.centros().locate("CENT_COD", {QString("02")}));
+        press(c.centrosGrid(), Qt::Key_Return);
+    }));
+    typeCell(Tfcontabiliza::ColCentro, "?");
+    EXPECT_EQ(l.value("CNDE_PROY").toString(), "02");
+    EXPECT_EQ(l.value("CNDE_CENTRO").toString(), "02");
+    EXPECT_TRUE(ctx.modal->actions.empty());
+
+    press(grid, Qt::Key_F2);
+    EXPECT_EQ(w.result(), QDialog::Accepted) << ctx.answers->texts().join('|').toStdString();
+    co.complete(record);
+    const QString voucher = "select count(*) from comprobante_detalle d join "
+                            "comprobante_encabezado e on e.enco_consec = d.enco_consec where "
+                            "e.enco_tiporef = 72 and e.enco_idref = ? and d.cuen_cod = '11050501'";
+    EXPECT_EQ(inst.value(voucher, {cheque}).toInt(), 1);
+    EXPECT_EQ(
+        inst.value(voucher + " and d.proy_cod = '02' and d.cent_cod = '02'", {cheque}).toInt(), 1);
+}
+
 } // namespace
