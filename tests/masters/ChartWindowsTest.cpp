@@ -354,7 +354,9 @@ TEST_F(ChartWindowsTest, ChartTypeOfTheSettingAndASelectionCreatedAllOrNothing) 
     for (const char* row :
          {"'8', 'CUENTAS DE ORDEN'", "'81', 'DERECHOS CONTINGENTES'", "'8120', 'LITIGIOS'",
           "'812005', 'EJECUTIVOS'", "'812010', 'ORDINARIOS'", "'8125', 'PROMESAS'"})
-        inst.exec(QString("insert into puc (tipu_cod, puc_cod, puc_nom) values (1, %1)").arg(row));
+        inst.exec(QString("update or insert into puc (tipu_cod, puc_cod, puc_nom) values (1, %1) "
+                          "matching (tipu_cod, puc_cod)")
+                      .arg(row));
     // Three rows whose parents are missing; then a selection holding a code the chart lacks.
     EXPECT_THROW(app().dmcnt().cree_cuentas_puc({"812005", "8125", "812099"}), fb::Error);
     EXPECT_EQ(count("select count(*) from cuentas where cuen_cod starting with '8'"), 0);
