@@ -2,13 +2,13 @@
 
 #include "accounting/Texts.h"
 #include "data/DocumentKinds.h"
-#include "data/Tfdmcnt.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/FormBuilder.h"
 #include "platform/SqlText.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
+#include "shell/Lookups.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -152,7 +152,7 @@ InterfazForm::InterfazForm(AppContext& app, const ChildContext& context, QSize s
         constantes_[i]->setEnabled(false);
         const auto linea = static_cast<Linea>(i);
         connect(fuentes_[i], &SourceBox::left, this, [this, linea] { fuenteDejada(linea); });
-        interfaz_->onChange(l.constante, [this, linea] { constanteCambiada(linea); });
+        lookups::campoCuenta(app_, *interfaz_, l.constante, constantes_[i]);
         cuentasForm.row(l.titulo, {fuentes_[i], constantes_[i]});
     }
     confirmar_ = new CheckField("Ver comprobante en pantalla ");
@@ -166,6 +166,7 @@ InterfazForm::InterfazForm(AppContext& app, const ChildContext& context, QSize s
     grid_->addColumn("INBC_VALOR", "Valor", 90).money();
     grid_->addColumn("INBC_DB", "Déb.", 40).checkBox();
     grid_->setDataSet(adicionales_);
+    lookups::columnaCuenta(app_, *adicionales_, "INBC_CUENTA", grid_);
     grid_->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
     navegador_ = new DataNavigator(nullptr, DataNavigator::Insert | DataNavigator::Delete |
                                                 DataNavigator::Post | DataNavigator::Cancel);
@@ -226,15 +227,6 @@ void InterfazForm::fuenteDejada(Linea linea) {
     }
     if (!interfaz_->value(l.constante).isNull()) interfaz_->setValue(l.constante, Value());
     constante->setEnabled(false);
-}
-
-void InterfazForm::constanteCambiada(Linea linea) {
-    const char* campo = kLineas[linea].constante;
-    const QString cuenta = interfaz_->value(campo).toString().trimmed();
-    if (cuenta.isEmpty()) return;
-    // The account must be able to receive movements; a refused one is emptied after the
-    // check's message (a "?" search text is refused the same way).
-    if (!app_.dmcnt().valide_cuenta(cuenta)) interfaz_->setValue(campo, Value());
 }
 
 bool InterfazForm::grabe() {

@@ -91,23 +91,22 @@ protected:
     int ultimoItem_ = 0;
 
 private:
-    void fuenteDejada(Linea linea);
-    void constanteCambiada(Linea linea);
+  void fuenteDejada(Linea linea);
 
-    bool nueva_;
-    LookupBox* documento_;
-    LookupBox* cuenta_;
-    LookupBox* prefijo_;
-    DataEdit* nombre_;
-    LookupBox* comprobante_;
-    LookupBox* prefijoConta_;
-    std::array<SourceBox*, 4> fuentes_;
-    std::array<DataEdit*, 4> constantes_;
-    CheckField* confirmar_;
-    DataGrid* grid_;
-    DataNavigator* navegador_;
-    QPushButton* grabar_;
-    QPushButton* cancelar_;
+  bool nueva_;
+  LookupBox* documento_;
+  LookupBox* cuenta_;
+  LookupBox* prefijo_;
+  DataEdit* nombre_;
+  LookupBox* comprobante_;
+  LookupBox* prefijoConta_;
+  std::array<SourceBox*, 4> fuentes_;
+  std::array<DataEdit*, 4> constantes_;
+  CheckField* confirmar_;
+  DataGrid* grid_;
+  DataNavigator* navegador_;
+  QPushButton* grabar_;
+  QPushButton* cancelar_;
 };
 
 } // namespace qv

@@ -209,12 +209,15 @@ Tfcontabiliza::Tfcontabiliza(AppContext& app, QWidget* parent)
                     columnaDejada(before.column());
             });
     connect(grid_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& at) {
-        // Accounts and centres are chosen in their lookup windows when those join; the line
-        // is ready for them. A third party is chosen in its search.
+        // The account, the third party or the centre of the line chosen in its lookup, on
+        // the field's text.
         DataSet& ds = *CContabilizacion_det_;
         if (ds.isEmpty() || !ds.fieldIsEmpty(ds.fieldIndex(kCuenta))) ds.edit();
-        if (at.column() == ColTercero && app_.elegirTercero && ds.state() != DataSet::State::Browse)
-            elijaTercero(texto(kTercero));
+        if (ds.state() == DataSet::State::Browse) return;
+        if (at.column() == ColTercero && app_.elegirTercero) elijaTercero(texto(kTercero));
+        if (at.column() == ColCuenta && app_.elegirCuenta) elijaCuenta(texto(kCuenta));
+        if ((at.column() == ColProyecto || at.column() == ColCentro) && app_.elegirCentro)
+            elijaCentro();
     });
     connect(plantillasBoton_, &QPushButton::clicked, this, &Tfcontabiliza::traerPlantilla);
     // A line added with the navigator is typed at once, from its first column.
@@ -305,6 +308,7 @@ Decimal Tfcontabiliza::retencion(Decimal base, Decimal porcentaje) {
 
 void Tfcontabiliza::cuentaCambiada() {
     const QString codigo = texto(kCuenta);
+    if (pideBusqueda(codigo) && app_.elegirCuenta) return elijaCuenta(codigo.mid(1));
     if (codigo.isEmpty() || pideBusqueda(codigo)) return;
     if (app_.dmcnt().valide_cuenta(codigo)) {
         const Cuenta* c = enCache(codigo);
@@ -337,9 +341,28 @@ void Tfcontabiliza::elijaTercero(const QString& busqueda) {
     if (!elegido.isEmpty() || pideBusqueda(texto(kTercero))) escriba(kTercero, elegido);
 }
 
+void Tfcontabiliza::elijaCuenta(const QString& busqueda) {
+    // The chart of accounts, modal, in selection mode; nothing chosen leaves the text.
+    const QString elegida = app_.elegirCuenta(this, busqueda);
+    if (!elegida.isEmpty()) escriba(kCuenta, elegida);
+}
+
+void Tfcontabiliza::elijaCentro() {
+    // The projects and centres window, modal; a chosen pair replaces both fields, nothing
+    // chosen leaves them.
+    if (!app_.elegirCentro(this)) return;
+    Tfdmcnt& cnt = app_.dmcnt();
+    const QString proyecto = cnt.proyecto, centro = cnt.centro;
+    cnt.proyecto.clear();
+    cnt.centro.clear();
+    escriba(kProyecto, proyecto);
+    escriba(kCentro, centro);
+}
+
 void Tfcontabiliza::centroCambiado() {
     const QString proyecto = texto(kProyecto);
     const QString centro = texto(kCentro);
+    if (pideBusqueda(centro) && app_.elegirCentro) return elijaCentro();
     if (proyecto.isEmpty() || centro.isEmpty() || pideBusqueda(centro)) return;
     fb::Transaction tra(app_.dm().Quorvan(), readOnly());
     const auto rows = fb::selectAll(

@@ -107,6 +107,8 @@ class Tfcontabiliza : public QDialog {
     void terceroCambiado();
     // The third-party search as a modal choice for the current line, `busqueda` searched.
     void elijaTercero(const QString& busqueda);
+    void elijaCuenta(const QString& busqueda);
+    void elijaCentro();
     void centroCambiado();
     void dittoCambiado(const QString& campo, const QString& ultimo);
     void debitoCambiado();

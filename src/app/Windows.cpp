@@ -14,7 +14,9 @@
 #include "import/Tfimportar1.h"
 #include "masters/TFConsecut.h"
 #include "masters/Tfbancos.h"
+#include "masters/Tfcentros.h"
 #include "masters/Tfcrearcuentas.h"
+#include "masters/Tfcuentas.h"
 #include "masters/Tfcuentasbnco.h"
 #include "masters/Tfterceros.h"
 #include "platform/GridOutput.h"
@@ -141,6 +143,10 @@ void registerWindows(AppContext& app, Navigator& navigator) {
         app.dm().seleccionModal = true;
         return Tfterceros::elija(app, parent, texto);
     };
+    app.elegirCuenta = [&app](QWidget* parent, const QString& texto) {
+        return Tfcuentas::elija(app, parent, texto);
+    };
+    app.elegirCentro = [&app](QWidget* parent) { return Tfcentros::elija(app, parent); };
     app.printDocument = [&app](int tido, QWidget* parent) {
         Tfimprimedocumento::imprime(app, tido, parent);
     };

@@ -61,6 +61,18 @@ bool Tfdmcnt::valide_centro(const QString& proyecto, const QString& centro) {
     return false;
 }
 
+int Tfdmcnt::tipo_puc() {
+    fb::Transaction tra(dm_.Quorvan(), readOnly());
+    return fb::selectValue(tra, "select tipo_puc() from rdb$database").toInt();
+}
+
+void Tfdmcnt::cree_cuentas_puc(const QStringList& codigos) {
+    fb::Transaction tra(dm_.Quorvan());
+    for (const QString& codigo : codigos)
+        tra.execute("execute procedure cree_cuenta_puc(?)", {codigo});
+    tra.commit();
+}
+
 QString Tfdmcnt::nom_cuenta(const QString& cuenta) {
     fb::Transaction tra(dm_.Quorvan(), readOnly());
     const auto rows =

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -43,6 +44,25 @@ public:
 
     // Names of the accounting periods: 0 to 11 the months, 12 adjustments, 13 closing.
     static const std::array<QString, 14>& periodos();
+
+    // The official chart the company uses (TIPU_COD), as the server reads the setting.
+    int tipo_puc();
+    // Creates these accounts from the official chart, each with its missing ancestors, in
+    // the order given and in one transaction: all of them or, when the server refuses one,
+    // none (the refusal is thrown).
+    void cree_cuentas_puc(const QStringList& codigos);
+
+    // Selection values of the accounting lookups, kept while the program runs; the window
+    // that takes one clears it.
+    // The text a window leaves before opening the chart of accounts: the list opens on the
+    // first account whose code begins with it.
+    QString busqueda;
+    // The account chosen in the chart of accounts; also the account the modification
+    // window opens on.
+    QString cuenta;
+    // The project and the centre chosen in the projects and centres window.
+    QString proyecto;
+    QString centro;
 
 private:
     Tfdm& dm_;

@@ -1,12 +1,12 @@
 #include "masters/CuentaBancoForm.h"
 
-#include "data/Tfdmcnt.h"
 #include "masters/Texts.h"
 #include "platform/DataSet.h"
 #include "platform/DataWidgets.h"
 #include "platform/FormBuilder.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
+#include "shell/Lookups.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -54,8 +54,11 @@ CuentaBancoForm::CuentaBancoForm(AppContext& app, const ChildContext& context,
         control->bind(cuentas_, field);
         control->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
     }
-    for (const char* field : {"CUBA_CTACONTA", "CUBA_CTAGMF", "CUBA_CTAIVA"})
-        cuentas_->onChange(field, [this, field] { valideCuentaContable(app_, *cuentas_, field); });
+    for (const auto& [edit, field] :
+         {std::pair<DataEdit*, const char*>{cuentaContable_, "CUBA_CTACONTA"},
+          {cuentaGmf_, "CUBA_CTAGMF"},
+          {cuentaIva_, "CUBA_CTAIVA"}})
+        lookups::campoCuenta(app_, *cuentas_, field, edit);
 
     connect(grabar_, &QPushButton::clicked, this, [this] { grabar(); });
     connect(cancelar_, &QPushButton::clicked, this, &QWidget::close);
@@ -88,12 +91,6 @@ bool CuentaBancoForm::windowKey(QKeyEvent* event) {
         return true;
     }
     return ChildWindow::windowKey(event);
-}
-
-void CuentaBancoForm::valideCuentaContable(AppContext& app, DataSet& rows, const QString& field) {
-    const QString cuenta = rows.value(field).toString().trimmed();
-    if (cuenta.isEmpty() || cuenta.startsWith('?')) return;
-    if (!app.dmcnt().valide_cuenta(cuenta)) rows.setValue(field, Value());
 }
 
 } // namespace qv

@@ -38,11 +38,6 @@ public:
     QPushButton* grabarButton() const { return grabar_; }
     QPushButton* cancelarButton() const { return cancelar_; }
 
-    // A ledger account typed into `field` of `rows`: one starting with "?" is left for the
-    // chart of accounts lookup; any other is checked, and emptied when it may not receive
-    // movements.
-    static void valideCuentaContable(AppContext& app, DataSet& rows, const QString& field);
-
   protected:
     CuentaBancoForm(AppContext& app, const ChildContext& context, const QString& caption,
                     QSize size);

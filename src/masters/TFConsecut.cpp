@@ -1,6 +1,5 @@
 #include "masters/TFConsecut.h"
 
-#include "masters/CuentaBancoForm.h"
 #include "masters/MasterLists.h"
 #include "masters/Texts.h"
 #include "platform/DataGrid.h"
@@ -9,6 +8,7 @@
 #include "platform/SqlText.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
+#include "shell/Lookups.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -60,6 +60,7 @@ TFConsecut::TFConsecut(AppContext& app, const ChildContext& context)
         ds.setValue("PRBA_ACTIVO", Value(QStringLiteral("S")));
     };
     prefijos_->beforePost = [this](DataSet& ds) { return antesDeGuardar(ds); };
+    lookups::columnasCentro(app_, *prefijos_, "PRBA_PROY", "PRBA_CENTRO", grid_);
 
     grid_->addColumn("CUBA_COD", QStringLiteral("Cuenta"), 45)
         .lookupIn(cuentas_, "CUBA_COD", "CUBA_CODCTA");
@@ -157,9 +158,7 @@ Tfformaspago::Tfformaspago(AppContext& app, const ChildContext& context)
     formas_->onNewRecord = [](DataSet& ds) {
         ds.setValue("FOPA_CONSIGNA", Value(QStringLiteral("N")));
     };
-    formas_->onChange("FOPA_CTACONTA", [this] {
-        CuentaBancoForm::valideCuentaContable(app_, *formas_, "FOPA_CTACONTA");
-    });
+    lookups::columnaCuenta(app_, *formas_, "FOPA_CTACONTA", grid_);
     for (const char* campo : {"FOPA_CTABCO", "FOPA_TARJETA"})
         formas_->onChange(campo, [this] { leaPrefijos(); });
     connect(formas_, &DataSet::recordChanged, this, &Tfformaspago::leaPrefijos);

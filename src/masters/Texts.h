@@ -151,4 +151,27 @@ inline const QString kExit = QStringLiteral("Salir");
 inline const QString kDeleteArticleAsk =
     QStringLiteral("Desea borrar definitivamente el artículo ");
 
+// Projects and centres, categories.
+inline const QString kCentresCaption = QStringLiteral("Registro de centros de costo");
+inline const QString kProjectsGroup = QStringLiteral("Proyectos");
+inline const QString kCentresGroup = QStringLiteral("Centros de costo");
+inline const QString kCategoriesCaption = QStringLiteral("Conceptos");
+inline const QString kSaveLookup = QStringLiteral("F2: &Grabar");
+inline const QString kCancelLookup = QStringLiteral("Esc:Cancelar");
+inline const QString kChooseLookup = QStringLiteral("Enter:Selecciona");
+inline const QString kCentresRefused =
+    QStringLiteral("Acceso no permitido. NO se grabarán los cambios.");
+
+// Chart of accounts.
+inline const QString kChartCaption = QStringLiteral("Mantenimiento de cuentas");
+inline const QString kChartByName = QStringLiteral("&Nombre");
+inline const QString kChartDelete = QStringLiteral("F3:&Eliminar");
+inline const QString kChartChoose = QStringLiteral("Enter:Selecciona");
+// "La cuenta '" + code + "' ya tiene movimientos y no puede ser eliminada."
+inline const QString kChartHasMovements = QStringLiteral("La cuenta '");
+inline const QString kChartHasMovementsEnd =
+    QStringLiteral("' ya tiene movimientos y no puede ser eliminada.");
+// "Desea borrar definitivamente la cuenta " + code + " ?"
+inline const QString kChartDeleteAsk = QStringLiteral("Desea borrar definitivamente la cuenta ");
+
 } // namespace qv::texts

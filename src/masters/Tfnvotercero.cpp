@@ -1,15 +1,16 @@
 #include "masters/Tfnvotercero.h"
 
 #include "data/Tfdmter.h"
-#include "masters/CuentaBancoForm.h"
 #include "masters/MasterLists.h"
 #include "masters/Texts.h"
+#include "platform/ChildWindow.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/DataWidgets.h"
 #include "platform/FormBuilder.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
+#include "shell/Lookups.h"
 #include "shell/Texts.h"
 
 #include <QApplication>
@@ -28,10 +29,6 @@ namespace {
 
 constexpr int kOpcionTerceros = 10;
 const QString kJuridica = QStringLiteral("J");
-
-bool sinModificadores(const QKeyEvent* event) {
-    return !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
 
 bool soloDigitos(const QString& text) {
     static const QRegularExpression digitos(QStringLiteral("^[0-9]+$"));
@@ -118,9 +115,7 @@ TerceroForm::TerceroForm(AppContext& app, QWidget* parent, const QString& captio
     for (const auto& [field, edit] : cuentas_) {
         edit->bind(terceros_, field);
         edit->setRefusalHandler([this](const QString& m) { app_.messages().error(m); });
-        terceros_->onChange(field, [this, field] {
-            CuentaBancoForm::valideCuentaContable(app_, *terceros_, field);
-        });
+        lookups::campoCuenta(app_, *terceros_, field, edit);
     }
     terceros_->onChange("TERC_TIPOID", [this] { tipoCambiado(); });
     terceros_->onChange("CIUD_COD", [this] { ciudadCambiada(); });
@@ -445,15 +440,7 @@ Tfciudades::Tfciudades(AppContext& app, QWidget* parent)
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
 
     // Placed by the convention from the design size 346 × 265, then 372 wide.
-    resize(372, 265);
-    QWidget* main = parent ? parent->window() : nullptr;
-    while (main && main->parentWidget())
-        main = main->parentWidget()->window();
-    if (main) {
-        const QRect at = Placement::fromDesign({346, 265}, {372, 265}, Placement::kSharedMargin)
-                             .rect(main->size(), 0);
-        move(main->mapToGlobal(at.topLeft()));
-    }
+    coloqueDialogo(this, parent, {346, 265}, {372, 265});
 }
 
 void Tfciudades::grabar() {

@@ -44,10 +44,6 @@ QString columnaDe(BusquedaTerceros::Columna columna) {
     return {};
 }
 
-bool sinModificadores(const QKeyEvent* event) {
-    return !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
-
 // The modal selection: the search in a dialog that ends confirmed once a third party is
 // chosen.
 class SeleccionTerceros : public QDialog {
@@ -114,23 +110,10 @@ BusquedaTerceros::BusquedaTerceros(AppContext& app, bool mantenimiento, QWidget*
     app_.dm().errors().ConfigurarProviders(this);
     app_.dmter().seleccionNombre.clear();
 
-    auto* buscarEn = new QGroupBox(texts::kSearchIn, this);
-    auto* opciones = new QHBoxLayout(buscarEn);
-    for (QRadioButton* r : {porNit_, porNombre_, porContacto_})
-        opciones->addWidget(r);
+    auto* banda = bandaBusqueda(this, texto_, {porNit_, porNombre_, porContacto_},
+                                cualquierPosicion_, buscar_);
     porNombre_->setChecked(true);
     cualquierPosicion_->setChecked(true);
-    // The search text over its check box, then where to search and the button.
-    auto* linea = new QHBoxLayout;
-    linea->addWidget(new QLabel(texts::kSearchFor, this));
-    linea->addWidget(texto_, 1);
-    auto* texto = new QVBoxLayout;
-    texto->addLayout(linea);
-    texto->addWidget(cualquierPosicion_);
-    auto* banda = new QHBoxLayout;
-    banda->addLayout(texto, 1);
-    banda->addWidget(buscarEn);
-    banda->addWidget(buscar_, 0, Qt::AlignBottom);
 
     grid_->addColumn("TERC_NIT", QStringLiteral("NIT"), 80);
     grid_->addColumn("TERC_NOM", QStringLiteral("Nombre"), 165);

@@ -51,6 +51,12 @@ public:
     std::function<void(ChildWindow* owner, const QString& texto)> buscarTercero;
     // As a modal window over `parent`: the NIT chosen, empty when none was.
     std::function<QString(QWidget* parent, const QString& texto)> elegirTercero;
+    // The chart of accounts as a modal selection over `parent`, positioned on the first
+    // account whose code begins with `texto`: the account chosen, empty when none was.
+    std::function<QString(QWidget* parent, const QString& texto)> elegirCuenta;
+    // The projects and centres window as a modal selection over `parent`: true when a centre
+    // was chosen (Tfdmcnt's project and centre hold it; the taker clears them).
+    std::function<bool(QWidget* parent)> elegirCentro;
 
   private:
     std::unique_ptr<MessageService> messages_;

@@ -186,8 +186,9 @@ void chartOfClass8(TestInstallation& inst) {
                 {"812005", "EJECUTIVOS", "S", "S"},
                 {"812010", "ORDINARIOS", "S", "N"}};
     for (const auto& r : rows) {
-        const QString sql = "insert into puc (tipu_cod, puc_cod, puc_nom, puc_terc, puc_reten) "
-                            "values (?, ?, ?, ?, ?)";
+        // The demo chart holds part of class 8 already.
+        const QString sql = "update or insert into puc (tipu_cod, puc_cod, puc_nom, puc_terc, "
+                            "puc_reten) values (?, ?, ?, ?, ?) matching (tipu_cod, puc_cod)";
         inst.exec(sql, {1, QString(r.code), QString(r.name), QString(r.terc), QString(r.reten)});
         inst.exec(sql,
                   {4, QString(r.code), "SP " + QString(r.name), QString(r.terc), QString(r.reten)});
