@@ -2,6 +2,8 @@
 
 #include "accounting/Tfcontabiliza.h"
 #include "accounting/Tfinterfaces.h"
+#include "balances/Tfchequeosaldos.h"
+#include "balances/Tfresumensaldos.h"
 #include "documents/Tfcheques.h"
 #include "documents/Tfconsignacion.h"
 #include "documents/Tfdevoluciondecheque.h"
@@ -34,6 +36,8 @@ void registerWindows(AppContext& app, Navigator& navigator) {
     navigator.add<Tfretiros>(Target::WithdrawalEntry);
     navigator.add<Tfdevoluciondecheque>(Target::ReturnedChequeEntry);
     navigator.add(Target::Accounts, &Tfcuentasbnco::abrir);
+    navigator.add<Tfresumensaldos>(Target::BalanceSummary);
+    navigator.add<Tfchequeosaldos>(Target::BalanceRecalculation);
     navigator.add<Tfcrearcuentas>(Target::NewAccount);
     navigator.add<Tfbancos>(Target::Banks);
     navigator.add<Tfformatos>(Target::PrintFormats);
