@@ -22,9 +22,12 @@ int main(int argc, char** argv) {
         "          programa.\n"
         "  respaldo    respalda con gbak las bases de una instalación en --destino y\n"
         "          comprueba cada respaldo restaurándolo en una base de prueba.\n"
-        "  restaurar   restaura los respaldos de --origen sobre las bases de la instalación.");
+        "  restaurar   restaura los respaldos de --origen sobre las bases de la instalación.\n"
+        "  recalcular  recalcula los saldos bancarios guardados desde los documentos; con\n"
+        "          --solo-revisar solo lista las cuentas y meses que difieren. Sale con 0\n"
+        "          si nada difería, 1 si algo difería y 2 ante un error.");
     parser.addHelpOption();
-    parser.addPositionalArgument("orden", "crear, actualizar, respaldo o restaurar");
+    parser.addPositionalArgument("orden", "crear, actualizar, respaldo, restaurar o recalcular");
     const QCommandLineOption dirOpt("directorio", "Directorio de la aplicación.", "dir");
     const QCommandLineOption locOpt("ubicacion",
                                     "Ubicación de las bases de datos (servidor:/ruta); por "
@@ -47,12 +50,37 @@ int main(int argc, char** argv) {
                                      "Bases de prueba: sin escritura forzada a disco.");
     const QCommandLineOption toOpt("destino", "Carpeta donde quedan los respaldos.", "carpeta");
     const QCommandLineOption fromOpt("origen", "Carpeta de los respaldos a restaurar.", "carpeta");
+    const QCommandLineOption reviewOpt("solo-revisar",
+                                       "recalcular: lista las diferencias sin corregirlas.");
     parser.addOptions({dirOpt, locOpt, compOpt, nameOpt, demoOpt, dbaOpt, adminPw, clerkPw, noReg,
-                       machine, scratch, toOpt, fromOpt});
+                       machine, scratch, toOpt, fromOpt, reviewOpt});
     parser.process(app);
 
     const QStringList order = parser.positionalArguments();
     const QString command = order.size() == 1 ? order.front() : QString();
+    if (command == "recalcular") {
+        if (!parser.isSet(dirOpt)) {
+            err << "Uso: quorvan-admin recalcular --directorio DIR [--solo-revisar]\n";
+            return 2;
+        }
+        qv::InstallationAccess access;
+        access.directory = QDir(parser.value(dirOpt)).absolutePath();
+        access.dbaPassword = parser.value(dbaOpt);
+        try {
+            const int changed = qv::recalculateBalances(access, parser.isSet(reviewOpt),
+                                                        [&out](const QString& line) {
+                                                            out << line << "\n" << Qt::flush;
+                                                        });
+            out << changed << "\n";
+            return changed == 0 ? 0 : 1;
+        } catch (const qv::fb::Error& e) {
+            err << "Error de la base de datos: " << e.text() << "\n";
+            return 2;
+        } catch (const qv::InstallationError& e) {
+            err << e.what() << "\n";
+            return 2;
+        }
+    }
     if (command == "actualizar" || command == "respaldo" || command == "restaurar") {
         const QCommandLineOption& folder = command == "restaurar" ? fromOpt : toOpt;
         if (!parser.isSet(dirOpt) || (command != "actualizar" && !parser.isSet(folder))) {
