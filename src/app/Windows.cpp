@@ -2,6 +2,8 @@
 
 #include "accounting/Tfcontabiliza.h"
 #include "accounting/Tfinterfaces.h"
+#include "balances/Tfchequeosaldos.h"
+#include "balances/Tfresumensaldos.h"
 #include "documents/BuscaWindow.h"
 #include "documents/ConsultaWindow.h"
 #include "documents/Tfcheques.h"
@@ -104,6 +106,8 @@ void registerWindows(AppContext& app, Navigator& navigator) {
             return new BuscaWindow(app, context, tido);
         });
     navigator.add(Target::Accounts, &Tfcuentasbnco::abrir);
+    navigator.add<Tfresumensaldos>(Target::BalanceSummary);
+    navigator.add<Tfchequeosaldos>(Target::BalanceRecalculation);
     navigator.add<Tfcrearcuentas>(Target::NewAccount);
     navigator.add<Tfbancos>(Target::Banks);
     navigator.add<Tfformatos>(Target::PrintFormats);

@@ -131,6 +131,9 @@ public:
 
     // The account (CUBA_COD, as text) that the accounts list hands to the edit window.
     QString cuentaModificar;
+    // Account slot: the account (CUBA_COD, as text) that the balance summary hands to the
+    // account movement window, which empties it on opening.
+    QString cuentaMovimiento;
 
     // The deposited-cheque selection: the returned-cheque window writes the account whose
     // cheques the deposited-cheques window lists, and that window writes the bank, account

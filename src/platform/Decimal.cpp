@@ -1,5 +1,7 @@
 #include "platform/Decimal.h"
 
+#include <QLocale>
+
 #include <stdexcept>
 
 namespace qv {
@@ -156,19 +158,39 @@ QString Decimal::toString(int decimals) const {
     return negative ? "-" + out : out;
 }
 
-QString Decimal::formatted() const {
-    const QString plain = toString(2);
-    const bool negative = plain.startsWith('-');
-    const QString body = negative ? plain.mid(1) : plain;
+namespace {
+
+// The whole part of a plain text ("-1234.50") grouped by thousands with `separator`, and
+// its decimals after `point`; the sign is left to the caller.
+QString groupedDigits(const QString& plain, const QString& separator, const QString& point,
+                      bool zeroWhole) {
+    const QString body = plain.startsWith('-') ? plain.mid(1) : plain;
     const int dot = body.indexOf('.');
     QString whole = body.left(dot);
-    if (whole == "0") whole.clear();
+    if (whole == "0" && !zeroWhole) whole.clear();
     QString grouped;
     for (int i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += ',';
+        if (i > 0 && (whole.size() - i) % 3 == 0) grouped += separator;
         grouped += whole[i];
     }
-    return (negative ? "-" : "") + grouped + body.mid(dot);
+    return grouped + point + body.mid(dot + 1);
+}
+
+} // namespace
+
+QString Decimal::formatted() const {
+    const QString plain = toString(2);
+    return (plain.startsWith('-') ? "-" : "") + groupedDigits(plain, ",", ".", false);
+}
+
+QString Decimal::currencyText(const QLocale& locale) const {
+    const QString plain = toString(2);
+    const QString digits =
+        groupedDigits(plain, locale.groupSeparator(), locale.decimalPoint(), true);
+    // The locale's pattern, read from a whole number: where the symbol and the sign go.
+    const QString pattern = locale.toCurrencyString(qlonglong(plain.startsWith('-') ? -7 : 7));
+    const QString seven = locale.toString(7);
+    return QString(pattern).replace(pattern.indexOf(seven), seven.size(), digits);
 }
 
 } // namespace qv

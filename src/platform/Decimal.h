@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+class QLocale;
+
 namespace qv {
 
 // An exact amount with four fixed decimals held in an int64_t (units of 0.0001).
@@ -56,8 +58,11 @@ public:
     QString toString(int decimals = 2) const;
     // Shown as "#,###.00": thousands separated by ",", two decimals, zero shown as ".00".
     QString formatted() const;
+    // In the currency format of `locale`, two decimals: its symbol, sign, group separator
+    // and decimal point around this value's own digits.
+    QString currencyText(const QLocale& locale) const;
 
-private:
+  private:
     constexpr explicit Decimal(int64_t units) : units_(units) {}
     int64_t units_ = 0;
 };

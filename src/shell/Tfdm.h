@@ -51,6 +51,10 @@ public:
     int duracionBusquedas = 0; // milliseconds
     QString modulo;          // "BANCOS", set by the main window
     QString colorVentana;    // setting "COLOR VENTANA PRINCIPAL"
+    // Period hand-over: the month (1 to 12) and year, as text, on which the balance
+    // summary opens the account movement window.
+    QString mesActual;
+    QString anoActual;
 
     // Posting hand-over. The review flag is set by every posting: true when the last
     // posting asked for its lines to be reviewed. The review request names the document

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace {
 struct Outcome {
     int exitCode;
     QString err;
+    QString out;
 };
 
 Outcome admin(const QStringList& args, const QString& configHome, const QString& sqlRoot = {}) {
@@ -26,7 +28,8 @@ Outcome admin(const QStringList& args, const QString& configHome, const QString&
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(QUORVAN_ADMIN), args);
     p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError()),
+            QString::fromUtf8(p.readAllStandardOutput())};
 }
 
 TEST(AdminCommand, CreatesAnInstallationAndRegistersIt) {
@@ -280,6 +283,62 @@ void writeFile(const QString& path, const QString& text) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text.toUtf8());
+}
+
+TEST(AdminCommand, RecalculationListsTheDamagedMonthsThenMendsThem) {
+    QTemporaryDir dir, config;
+    const QString app = dir.filePath("app");
+    ASSERT_EQ(
+        admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"}, config.path())
+            .exitCode,
+        0);
+    const auto company = companyOf(app);
+    const auto months = [&] {
+        qv::fb::Database db;
+        db.connect(company);
+        qv::fb::Transaction tra(db);
+        return qv::fb::selectAll(tra, "select distinct cuba_cod, saba_ano, saba_mes from "
+                                      "saldos_banco order by 1, 2, 3");
+    }();
+    ASSERT_GE(months.size(), 1u);
+    // A month of its own for the deletion.
+    execIn(company,
+           "insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "
+           "ncbc_fecha, ncbc_monto) values (7001, ?, 'NC', '700001', '2027/03/05', 80)",
+           {months[0][0]});
+    const QString sound = balances(company);
+    execIn(company,
+           "update saldos_banco set saba_creditos = saba_creditos + 10 where "
+           "cuba_cod = ? and saba_ano = ? and saba_mes = ?",
+           months[0]);
+    execIn(company,
+           "delete from saldos_banco where cuba_cod = ? and saba_ano = 2027 and "
+           "saba_mes = 3",
+           {months[0][0]});
+    execIn(company,
+           "insert into saldos_banco (cuba_cod, saba_ano, saba_mes, saba_debitos, "
+           "saba_creditos, saba_usuario) values (?, 1999, 7, 5, 0, 'OTRO')",
+           {months[0][0]});
+    const QString damaged = balances(company);
+
+    Outcome r = admin({"recalcular", "--directorio", app, "--solo-revisar"}, config.path());
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    QStringList lines = r.out.trimmed().split('\n');
+    EXPECT_EQ(lines.filter(QRegularExpression("^  cuenta ")).size(), 3) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("cuenta " + months[0][0].toString() + " 1999/07: guardado 5.00"))
+        << r.out.toStdString();
+    EXPECT_EQ(lines.back(), "3");
+    EXPECT_EQ(balances(company), damaged);
+
+    r = admin({"recalcular", "--directorio", app}, config.path());
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed().split('\n').back(), "3");
+    r = admin({"recalcular", "--directorio", app}, config.path());
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed().split('\n').back(), "0");
+    // The months that were sound keep their rows; the mended ones are whole again.
+    QStringList soundRows = sound.split('\n'), now = balances(company).split('\n');
+    EXPECT_EQ(now, soundRows);
 }
 
 TEST(AdminCommand, StepsRunInOrderEachInOneTransactionWithTheVersionMark) {

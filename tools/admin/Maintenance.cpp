@@ -285,4 +285,40 @@ void restoreInstallation(const InstallationAccess& access, const QString& folder
     }
 }
 
+int recalculateBalances(const InstallationAccess& access, bool reviewOnly,
+                        const std::function<void(const QString&)>& report) {
+    int total = 0;
+    for (const auto& [name, params] : installationDatabases(access)) {
+        if (name == "general") continue;
+        fb::Database db;
+        db.connect(params);
+        fb::Transaction tra(db,
+                            fb::TransactionOptions::reserving({QStringLiteral("SALDOS_BANCO")}));
+        const auto differing = fb::selectAll(
+            tra, "select cuba_cod, ano, mes, debitos_guardados, creditos_guardados, "
+                 "debitos_calculados, creditos_calculados from diferencias_saldos_banco "
+                 "order by cuba_cod, ano, mes");
+        report(QStringLiteral("Compañía %1: %2 meses con saldos distintos de los documentos")
+                   .arg(name)
+                   .arg(differing.size()));
+        for (const auto& r : differing) {
+            const Decimal stored = r[3].toDecimal() - r[4].toDecimal();
+            const Decimal computed = r[5].toDecimal() - r[6].toDecimal();
+            report(QStringLiteral("  cuenta %1 %2/%3: guardado %4, calculado %5, diferencia %6")
+                       .arg(r[0].toString(), r[1].toString(),
+                            r[2].toString().rightJustified(2, QChar('0')), stored.formatted(),
+                            computed.formatted(), (stored - computed).formatted()));
+        }
+        int changed = static_cast<int>(differing.size());
+        if (!reviewOnly) {
+            fb::Statement st(tra, "execute procedure chequeo_saldos_bancos");
+            changed = static_cast<int>(st.execute().at(0).toInt());
+            report(QStringLiteral("Compañía %1: %2 meses recalculados").arg(name).arg(changed));
+        }
+        tra.commit();
+        total += changed;
+    }
+    return total;
+}
+
 } // namespace qv

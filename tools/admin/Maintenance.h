@@ -65,4 +65,12 @@ void backupInstallation(const InstallationAccess& access, const QString& folder,
 void restoreInstallation(const InstallationAccess& access, const QString& folder,
                          const std::function<void(const QString&)>& report);
 
+// Compares every company's stored bank balances with its documents: `report` receives
+// one line per company and one per account and month that differs (stored, computed and
+// difference of debits and credits). Unless `reviewOnly`, each company's differing months
+// are then mended in the same transaction, which reserves the stored balances for
+// protected writing. Answers how many months differed (and were mended) in all.
+int recalculateBalances(const InstallationAccess& access, bool reviewOnly,
+                        const std::function<void(const QString&)>& report);
+
 } // namespace qv

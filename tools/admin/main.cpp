@@ -26,9 +26,13 @@ int main(int argc, char** argv) {
         "  restaurar   restaura los respaldos de --origen sobre las bases de la instalación.\n"
         "  importar    importa a la compañía las cuentas o los movimientos de --archivo; sale\n"
         "          con 0 si grabó todas las líneas, 1 si rechazó alguna, 2 si rechazó el\n"
-        "          archivo entero.");
+        "          archivo entero.\n"
+        "  recalcular  recalcula los saldos bancarios guardados desde los documentos; con\n"
+        "          --solo-revisar solo lista las cuentas y meses que difieren. Sale con 0\n"
+        "          si nada difería, 1 si algo difería y 2 ante un error.");
     parser.addHelpOption();
-    parser.addPositionalArgument("orden", "crear, actualizar, respaldo, restaurar o importar");
+    parser.addPositionalArgument("orden",
+                                 "crear, actualizar, respaldo, restaurar, importar o recalcular");
     const QCommandLineOption dirOpt("directorio", "Directorio de la aplicación.", "dir");
     const QCommandLineOption locOpt("ubicacion",
                                     "Ubicación de las bases de datos (servidor:/ruta); por "
@@ -60,9 +64,11 @@ int main(int argc, char** argv) {
     const QCommandLineOption pointOpt("decimal", "Separador decimal de los montos.", "car");
     const QCommandLineOption userOpt("usuario", "Usuario que queda en los documentos.", "usuario",
                                      "ADMIN");
+    const QCommandLineOption reviewOpt("solo-revisar",
+                                       "recalcular: lista las diferencias sin corregirlas.");
     parser.addOptions({dirOpt,  locOpt,   compOpt, nameOpt,  demoOpt,  dbaOpt,  adminPw,
                        clerkPw, noReg,    machine, scratch,  toOpt,    fromOpt, fileOpt,
-                       kindOpt, fixedOpt, sepOpt,  delimOpt, pointOpt, userOpt});
+                       kindOpt, fixedOpt, sepOpt,  delimOpt, pointOpt, userOpt, reviewOpt});
     parser.process(app);
 
     const QStringList order = parser.positionalArguments();
@@ -116,6 +122,29 @@ int main(int argc, char** argv) {
             return 2;
         } catch (const qv::fb::Error& e) {
             err << "Error de la base de datos: " << e.text() << "\n";
+            return 2;
+        }
+    }
+    if (command == "recalcular") {
+        if (!parser.isSet(dirOpt)) {
+            err << "Uso: quorvan-admin recalcular --directorio DIR [--solo-revisar]\n";
+            return 2;
+        }
+        qv::InstallationAccess access;
+        access.directory = QDir(parser.value(dirOpt)).absolutePath();
+        access.dbaPassword = parser.value(dbaOpt);
+        try {
+            const int changed = qv::recalculateBalances(access, parser.isSet(reviewOpt),
+                                                        [&out](const QString& line) {
+                                                            out << line << "\n" << Qt::flush;
+                                                        });
+            out << changed << "\n";
+            return changed == 0 ? 0 : 1;
+        } catch (const qv::fb::Error& e) {
+            err << "Error de la base de datos: " << e.text() << "\n";
+            return 2;
+        } catch (const qv::InstallationError& e) {
+            err << e.what() << "\n";
             return 2;
         }
     }
