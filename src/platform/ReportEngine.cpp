@@ -140,6 +140,13 @@ QString shown(const Value& v, const QString& format) {
     return text;
 }
 
+// A text cut to the width of its column.
+QString fitted(const ReportFont& font, const QString& text, Decimal width) {
+    if (width <= Decimal()) return text;
+    const qreal points = static_cast<qreal>(width.units()) * 72 / Decimal::kOne;
+    return pointMetrics(font.name, font.size).elidedText(text, Qt::ElideRight, points);
+}
+
 class Layouter {
   public:
     Layouter(const ReportLayout& layout, const ReportRows& rows, int capacity)
@@ -205,7 +212,7 @@ class Layouter {
     }
 
     Cell at(const ReportColumn& c, const QString& text) const {
-        return {c.right ? c.x + c.width : c.x, text, c.right};
+        return {c.right ? c.x + c.width : c.x, fitted(l_.detailFont, text, c.width), c.right};
     }
 
     Line sumLine(const QString& text, const QStringList& fields,
@@ -290,13 +297,6 @@ class Layouter {
 Decimal heightOf(const ReportFont& font) {
     // A line and a half of the font's size in points.
     return Decimal::fromInt(font.size * 3) / Decimal::fromInt(144);
-}
-
-// A text cut to the width of its column.
-QString fitted(const ReportFont& font, const QString& text, Decimal width) {
-    if (width <= Decimal()) return text;
-    const qreal points = static_cast<qreal>(width.units()) * 72 / Decimal::kOne;
-    return pointMetrics(font.name, font.size).elidedText(text, Qt::ElideRight, points);
 }
 
 } // namespace

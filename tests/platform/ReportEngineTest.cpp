@@ -166,6 +166,24 @@ TEST_F(ReportEngineTest, AnEmptyReportPrintsItsHeaderAndZeroTotals) {
     EXPECT_EQ(lines.filter("\".00\" bold").size(), 1);
 }
 
+// A text wider than its column is cut to the column, so that it never runs into the next.
+TEST_F(ReportEngineTest, ATextIsCutToItsColumn) {
+    Report r = report();
+    ReportRows rows = payments();
+    rows.rows.resize(1);
+    rows.rows[0][2] =
+        QString("Pago de la factura de papelería y útiles de oficina del mes de marzo");
+    r.bind("dpagos", rows);
+    const std::optional<PageDocument> doc = r.document("pagos", QDate(2024, 3, 31));
+    ASSERT_TRUE(doc);
+    const auto cut = std::find_if(doc->pages[0].begin(), doc->pages[0].end(), [](const DrawOp& op) {
+        return op.text.startsWith("Pago de la");
+    });
+    ASSERT_NE(cut, doc->pages[0].end());
+    EXPECT_TRUE(cut->text.endsWith(QChar(0x2026))) << cut->text.toStdString();
+    EXPECT_LE(PageCanvas::textWidth("Arial", 8, cut->text), Decimal::fromInt(2));
+}
+
 // A missing file, layout or connection says so and prints nothing: no options, no output.
 TEST_F(ReportEngineTest, AMissingReportSaysSoAndPrintsNothing) {
     struct Case {

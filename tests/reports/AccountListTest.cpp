@@ -1,8 +1,8 @@
-#include "app/Windows.h"
 #include "reports/TdtSetupForm.h"
 #include "reports/Texts.h"
 #include "shell/MenuWindows.h"
 #include "shell/Tfprincipal.h"
+#include "support/ModuleWindow.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -28,17 +28,8 @@ namespace {
 
 class AccountListTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        registerWindows(*ctx.app, principal->navigator());
-        principal->show();
-        QApplication::setActiveWindow(principal.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
-        principal->runFirstActivation();
-    }
-    void TearDown() override {
-        principal.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void SetUp() override { openModuleWindow(*ctx.app, *principal); }
+    void TearDown() override { closeModuleWindow(principal); }
 
     static QWidget* focus() { return QApplication::focusWidget(); }
 
