@@ -24,11 +24,13 @@
 #include "platform/GridOutput.h"
 #include "printing/Tfformatos.h"
 #include "printing/Tfimprimedocumento.h"
+#include "reports/Reportes.h"
 #include "reports/TdtSetupForm.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
 #include "shell/Navigation.h"
 
+#include <QMdiArea>
 #include <QPointer>
 
 #include <utility>
@@ -115,6 +117,12 @@ void registerWindows(AppContext& app, Navigator& navigator) {
     navigator.add<TFConsecut>(Target::Prefixes);
     navigator.add<Tfformaspago>(Target::PaymentMethods);
     navigator.add<Tfimportar1>(Target::BankImport);
+    // The account list prints at once: no window opens.
+    navigator.add(Target::AccountListReport,
+                  [](AppContext& app, const ChildContext& context) -> ChildWindow* {
+                      listadoCuentas(app.dm(), context.area ? context.area->window() : nullptr);
+                      return nullptr;
+                  });
     navigator.add(Target::ThirdPartiesMaintenance,
                   [](AppContext& app, const ChildContext& context) -> ChildWindow* {
                       app.dm().mantenimientoTerceros = true;

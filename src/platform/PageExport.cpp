@@ -434,7 +434,7 @@ void setUpPrinter(QPrinter& printer, const PageDocument& doc, const OutputOption
 } // namespace
 
 void deliver(const PageDocument& doc, const OutputOptions& options,
-             const std::function<int(QDialog&)>& runModal) {
+             const std::function<int(QDialog&)>& runModal, const PreviewWindow& window) {
     using D = OutputOptions::Destination;
     using F = OutputOptions::Format;
     switch (options.destination) {
@@ -452,7 +452,8 @@ void deliver(const PageDocument& doc, const OutputOptions& options,
         printer.setFullPage(true);
         printer.setPageLayout(layoutOf(doc));
         QPrintPreviewDialog preview(&printer);
-        preview.setWindowTitle(doc.title);
+        preview.setWindowTitle(window.title.isEmpty() ? doc.title : window.title);
+        if (window.maximised) preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
                          [&doc](QPrinter* p) { paintDocument(doc, *p); });
         runModal(preview);

@@ -52,9 +52,16 @@ struct OutputOptions {
     static QString extension(Format format);
 };
 
+// How the screen preview shows itself: its caption (empty: the document's title) and whether
+// it opens maximised.
+struct PreviewWindow {
+    QString title;
+    bool maximised = false;
+};
+
 // Sends the document where the options say: the printer (with copies, collate and duplex),
 // the screen preview (a modal window shown through `runModal`) or the chosen file.
 void deliver(const PageDocument& doc, const OutputOptions& options,
-             const std::function<int(QDialog&)>& runModal);
+             const std::function<int(QDialog&)>& runModal, const PreviewWindow& window = {});
 
 } // namespace qv

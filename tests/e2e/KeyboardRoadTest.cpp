@@ -2,7 +2,6 @@
 // real message boxes and modal loops: every document kind from its button to its printed
 // PDF, and the same road left with Esc at every modal window.
 #include "accounting/Tfcontabiliza.h"
-#include "app/Windows.h"
 #include "data/Tfdmbnc.h"
 #include "data/Tfpreginterfaz.h"
 #include "documents/EntryWindow.h"
@@ -17,6 +16,7 @@
 #include "printing/Tfimprimedocumento.h"
 #include "reports/TdtSetupForm.h"
 #include "shell/Tfprincipal.h"
+#include "support/ModuleWindow.h"
 #include "support/TestInstallation.h"
 
 #include <algorithm>
@@ -228,17 +228,9 @@ protected:
         inst.setSetting("GENERAL", "GENERAL", "PREVISUALIZAR IMPRESION DE DOCUMENTOS", "SI");
         app = inst.liveContext();
         principal = std::make_unique<Tfprincipal>(*app);
-        registerWindows(*app, principal->navigator());
-        principal->show();
-        principal->activateWindow();
-        QApplication::setActiveWindow(principal.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(principal.get()));
-        principal->runFirstActivation();
+        openModuleWindow(*app, *principal);
     }
-    void TearDown() override {
-        principal.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void TearDown() override { closeModuleWindow(principal); }
 
     static QWidget* focus() { return QApplication::focusWidget(); }
     // Back at `window` once the last modal window has closed. Without a window manager

@@ -6,7 +6,6 @@
 #include "support/QuietHost.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QLockFile>
 #include <QSettings>
@@ -17,24 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace qv::test {
-
-namespace {
-
-void copyTree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = to + path.mid(from.size());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else if (!QFile::copy(path, target))
-            throw std::runtime_error(("cannot copy " + path).toStdString());
-    }
-}
-
-} // namespace
 
 QString templateDirectory() {
     static const QString dir = [] {
@@ -51,6 +32,7 @@ QString templateDirectory() {
             plan.company = "001";
             plan.companyName = "Comercializadora Andina S.A.S.";
             plan.sqlRoot = defaultSqlRoot();
+            plan.reportsRoot = defaultReportsRoot();
             plan.demo = true;
             plan.forcedWrites = false;
             createInstallation(plan);
@@ -63,7 +45,7 @@ QString templateDirectory() {
 }
 
 TestInstallation::TestInstallation() {
-    copyTree(templateDirectory(), dir_.path());
+    copyMissingFiles(templateDirectory(), dir_.path());
     // conexion.cfg names the template's folder: point it at this copy.
     QFile cfg(dir_.filePath("conexion.cfg"));
     cfg.open(QIODevice::WriteOnly | QIODevice::Truncate);

@@ -1,5 +1,6 @@
 #include "admin/Maintenance.h"
 #include "platform/Firebird.h"
+#include "platform/ReportEngine.h"
 #include "platform/ScriptRunner.h"
 #include "shell/LaunchArgs.h"
 #include "shell/Startup.h"
@@ -56,6 +57,10 @@ TEST(AdminCommand, CreatesAnInstallationAndRegistersIt) {
                                        "'AUXILIAR' and acus_si = 'S'").toInt(), 10);
     // No demo asked: no bank accounts.
     EXPECT_EQ(qv::fb::selectValue(tra, "select count(*) from cuentas_banco").toInt(), 0);
+    // The report projects, where the windows look for them.
+    const auto project = qv::ReportProject::load(app + "/bancos/reportes/reportesbancos.rav");
+    ASSERT_TRUE(project);
+    EXPECT_NE(project->layout("cuentas"), nullptr);
 }
 
 TEST(AdminCommand, RefusesWhatWouldBreakAnInstallation) {
@@ -171,6 +176,9 @@ TEST(AdminCommand, UpgradesAnInstallationOfTheFirstSchemaKeepingEveryRow) {
     const QString balancesBefore = balances(company);
     ASSERT_EQ(rowsBefore.at("CHEQUES"), 3);
     ASSERT_EQ(rowsBefore.at("COMPROBANTE_ENCABEZADO"), 3);
+    // A report project lost from the directory comes back; a site's own stays as it is.
+    const QString project = app + "/bancos/reportes/reportesbancos.rav";
+    ASSERT_TRUE(QFile::remove(project));
 
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run == 0 ? "upgrade" : "again, on a current installation");
@@ -187,6 +195,12 @@ TEST(AdminCommand, UpgradesAnInstallationOfTheFirstSchemaKeepingEveryRow) {
         for (const auto& [table, rows] : generalBefore)
             EXPECT_EQ(generalAfter.at(table), rows) << table.toStdString();
         EXPECT_EQ(balances(company), balancesBefore);
+        QFile installed(project);
+        ASSERT_TRUE(installed.open(QIODevice::ReadWrite));
+        EXPECT_EQ(installed.readAll().startsWith("{"), run == 0);
+        installed.resize(0);
+        installed.seek(0);
+        installed.write("propio");
     }
     // The clerk works with the clerk's role, which may not change access.
     const auto clerk = companyOf(app, "AUXILIAR", qv::kClerkRole);

@@ -7,6 +7,7 @@
 #include "shell/LaunchArgs.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -96,6 +97,30 @@ QString defaultSqlRoot() {
     const QByteArray env = qgetenv("QUORVAN_SQL");
     if (!env.isEmpty()) return QString::fromLocal8Bit(env);
     return QStringLiteral(QUORVAN_SOURCE_SQL);
+}
+
+QString defaultReportsRoot() {
+    const QByteArray env = qgetenv("QUORVAN_REPORTS");
+    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    return QStringLiteral(QUORVAN_SOURCE_REPORTS);
+}
+
+void copyMissingFiles(const QString& from, const QString& to) {
+    QStringList copied;
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir() || QFile::exists(target)) continue;
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(path, target)) {
+            for (const QString& file : copied)
+                QFile::remove(file);
+            throw InstallationError(
+                QString("No se pudo copiar %1 en %2.").arg(path, target).toStdString());
+        }
+        copied << target;
+    }
 }
 
 void validateInstallation(const InstallationPlan& plan) {
@@ -211,6 +236,7 @@ void createInstallation(const InstallationPlan& plan) {
                 ensure(QFile::copy(samples.filePath(name), directory + "/ejemplos/" + name),
                        QString("No se pudo copiar el ejemplo %1.").arg(name));
         }
+        if (!plan.reportsRoot.isEmpty()) copyMissingFiles(plan.reportsRoot, directory);
     } catch (...) {
         // Nothing half made stays behind: drop what was created.
         for (fb::Database* db : {&general, &company}) {

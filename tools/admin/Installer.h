@@ -20,6 +20,7 @@ struct InstallationPlan {
     QString company;     // three-character company code
     QString companyName;
     QString sqlRoot;     // folder holding general/, company/ and demo/
+    QString reportsRoot; // folder of the report projects, laid out as under the directory
     UserSpec administrator{"ADMIN", "Administrador del sistema", "", true};
     UserSpec clerk{"AUXILIAR", "Auxiliar de tesorería", "", false};
     bool demo = false;
@@ -39,7 +40,7 @@ void validateInstallation(const InstallationPlan& plan);
 
 // Creates the application directory with conexion.cfg, datos/general.fdb and
 // datos/<company>/quorvan.fdb, the company row, the administrator and the clerk with their
-// access options, and the demo company's rows when asked.
+// access options, the demo company's rows when asked, and the report projects.
 void createInstallation(const InstallationPlan& plan);
 
 // The access options a treasury clerk holds in a new installation.
@@ -47,5 +48,12 @@ QList<int> clerkAccessOptions();
 
 // The folder of SQL scripts: $QUORVAN_SQL, else the sources' sql folder.
 QString defaultSqlRoot();
+// The folder of report projects: $QUORVAN_REPORTS, else the sources' reports folder.
+QString defaultReportsRoot();
+
+// Copies the files of the folder `from` and its subfolders to the same places under `to`,
+// leaving the files already there as they are. Throws InstallationError, taking back what it
+// copied, when a file cannot be copied.
+void copyMissingFiles(const QString& from, const QString& to);
 
 } // namespace qv

@@ -167,6 +167,7 @@ void upgradeInstallation(const InstallationAccess& access,
         grantUserRoles(db, users);
         report(QString("%1: versión %2 → %3").arg(name).arg(found).arg(target));
     }
+    if (!access.reportsRoot.isEmpty()) copyMissingFiles(access.reportsRoot, access.directory);
 }
 
 std::map<QString, qint64> tableRowCounts(const fb::ConnectionParams& params) {

@@ -18,6 +18,7 @@ struct InstallationAccess {
     QString dbaUser = "SYSDBA"; // owner of the databases
     QString dbaPassword;        // needed against a server
     QString sqlRoot;            // folder holding general/, company/ and upgrade/
+    QString reportsRoot;        // report projects to install where they are missing
 };
 
 // The general database and every company database the general database lists, as their
@@ -35,8 +36,9 @@ int targetSchemaVersion(const QString& sqlRoot);
 // newer than the target is refused untouched. Answers the version it was found at.
 int upgradeDatabase(fb::Database& db, const QString& sqlRoot, const QString& part);
 
-// Upgrades the general database and then every company of the installation. `report`
-// receives one line per database.
+// Upgrades the general database and then every company of the installation, and installs
+// the report projects the directory lacks (a site's own projects stay). `report` receives one
+// line per database.
 void upgradeInstallation(const InstallationAccess& access,
                          const std::function<void(const QString&)>& report);
 

@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
         access.directory = QDir(parser.value(dirOpt)).absolutePath();
         access.dbaPassword = parser.value(dbaOpt);
         access.sqlRoot = qv::defaultSqlRoot();
+        access.reportsRoot = qv::defaultReportsRoot();
         const auto report = [&out](const QString& line) { out << line << "\n" << Qt::flush; };
         try {
             if (command == "actualizar")
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
     plan.company = parser.value(compOpt);
     plan.companyName = parser.value(nameOpt);
     plan.sqlRoot = qv::defaultSqlRoot();
+    plan.reportsRoot = qv::defaultReportsRoot();
     plan.demo = parser.isSet(demoOpt);
     plan.forcedWrites = !parser.isSet(scratch);
     plan.dbaPassword = parser.value(dbaOpt);
