@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     const int otherItem = busiestItem == 0 ? 1 : 0;
     const BuscaKind& kind = window->kind();
 
-    std::vector<double> change, changeRaw, concept, conceptRaw;
+    std::vector<double> change, changeRaw, byConcept, byConceptRaw;
     for (int round = 0; round < 3; ++round) {
         // The account change: by number, no text.
         window->searchText()->clear();
@@ -110,12 +110,12 @@ int main(int argc, char** argv) {
         t.start();
         window->searchButton()->click();
         QApplication::processEvents();
-        concept.push_back(bench::msSince(t));
+        byConcept.push_back(bench::msSince(t));
         const QString filtered =
             QString(BuscaWindow::compose(kind, busiest, 2, true, true)).replace(":TEXTO", "?");
         const std::vector<Value> text{Value(BuscaWindow::parameter("PAGO", true))};
-        conceptRaw.push_back(rawFirst(db, filtered + " order by cheq_concepto", text) +
-                             rawSum(db, filtered, text));
+        byConceptRaw.push_back(rawFirst(db, filtered + " order by cheq_concepto", text) +
+                               rawSum(db, filtered, text));
     }
     const auto line = [](const char* what, double window, double raw) {
         std::printf("%s: window %.1f ms; raw first 1,000 rows + raw sum %.1f ms; ratio %.2f "
@@ -127,7 +127,8 @@ int main(int argc, char** argv) {
                 documents, cheques);
     line("account change (first packet and totals)", bench::median(change),
          bench::median(changeRaw));
-    line("concept in any position (\"PAGO\")", bench::median(concept), bench::median(conceptRaw));
+    line("concept in any position (\"PAGO\")", bench::median(byConcept),
+         bench::median(byConceptRaw));
     delete window;
     return 0;
 }
