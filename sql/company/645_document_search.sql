@@ -37,16 +37,4 @@ BEGIN
     SUSPEND;
 END^
 
--- The reason a clerk gives for annulling (OPERACION 'A') or deleting ('D') a document,
--- written into the audit row that the operation wrote in the same transaction: the
--- clerk cannot change the audit otherwise, nor the reason of another operation.
-CREATE OR ALTER PROCEDURE ANOTE_RAZON_AUDITORIA (
-  TIDO_COD INTEGER, ID INTEGER, OPERACION CHAR(1), RAZON VARCHAR(250))
-AS
-BEGIN
-  UPDATE AUDITORIA SET AUDI_RAZON = :RAZON
-   WHERE TIDO_COD = :TIDO_COD AND AUDI_IDDOC = :ID AND AUDI_OPER = :OPERACION
-     AND RDB$RECORD_VERSION = CURRENT_TRANSACTION;
-END^
-
 SET TERM ; ^

@@ -569,10 +569,12 @@ bool BuscaWindow::annulCurrent(const QString& reason) {
             missed = true;
             return;
         }
-        // The reason goes into the audit row the statement wrote, in the same transaction.
+        // The reason goes into the audit row the statement wrote, in the same transaction
+        // (the server takes it from no other).
         if (!reason.isEmpty())
-            tra.execute("execute procedure ANOTE_RAZON_AUDITORIA(?, ?, ?, ?)",
-                        {kind_.tido, id, operacion, reason});
+            tra.execute("update auditoria set AUDI_RAZON = ? where tido_cod = ? and "
+                        "audi_iddoc = ? and audi_oper = ?",
+                        {reason, kind_.tido, id, operacion});
         tra.commit();
         done = true;
     });

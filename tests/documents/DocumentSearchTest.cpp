@@ -176,7 +176,9 @@ TEST_F(DocumentSearchTest, ComposesTheFilterOfEachColumnKindWithTheTextBound) {
         const QString sql =
             BuscaWindow::compose(buscaKind(c.tido), 7, c.choice, c.filtered, c.anywhere);
         EXPECT_TRUE(sql.contains(c.tail)) << sql.toStdString();
-        if (!c.filtered) EXPECT_TRUE(sql.endsWith(c.tail)) << sql.toStdString();
+        if (!c.filtered) {
+            EXPECT_TRUE(sql.endsWith(c.tail)) << sql.toStdString();
+        }
     }
     EXPECT_EQ(BuscaWindow::parameter("O'BRIEN", true), "%O'BRIEN%");
     EXPECT_EQ(BuscaWindow::parameter("2024/03", false), "2024/03");

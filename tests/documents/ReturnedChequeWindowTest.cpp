@@ -128,12 +128,16 @@ TEST_F(ReturnedChequeWindowTest, TheChequeFindsItsLineAndTheCustomerWhoPaidWithI
                 : QString();
         EXPECT_EQ(found, *c.found ? QString(c.found) : QString());
         EXPECT_EQ(messages(), *c.found ? QStringList() : QStringList{texts::kChequeNotFound});
-        if (!*c.found) EXPECT_TRUE(w->document().value("DVCH_MONTO").isNull());
+        if (!*c.found) {
+            EXPECT_TRUE(w->document().value("DVCH_MONTO").isNull());
+        }
         EXPECT_EQ(field(w, "TERC_NIT"), c.nit);
         EXPECT_EQ(field(w, "DVCH_CONC"), c.concepto);
         EXPECT_EQ(field(w, "DVCH_SUCURSAL"), c.branch);
         EXPECT_EQ(w->branchLookup()->isVisibleTo(w), c.branchShown);
-        if (c.branchShown) EXPECT_EQ(w->branches().recordCount(), 2);
+        if (c.branchShown) {
+            EXPECT_EQ(w->branches().recordCount(), 2);
+        }
     }
 }
 

@@ -58,7 +58,9 @@ class EntryWindowFixture : public ::testing::Test {
     // it proposes when no name is given).
     void chooseInterface(const QString& name = {}) {
         ctx.modal->actions.push_back([this, name](QDialog&) {
-            if (!name.isEmpty()) EXPECT_TRUE(app().dmbnc().interfaces().locate("NOMBRE", {name}));
+            if (!name.isEmpty()) {
+                EXPECT_TRUE(app().dmbnc().interfaces().locate("NOMBRE", {name}));
+            }
             return int(QDialog::Accepted);
         });
     }
