@@ -184,6 +184,7 @@ class GridTable : public TableSource {
                 out.emplace_back(model->sum(c));
                 break;
             case GridColumn::Footer::Text:
+            case GridColumn::Footer::Total: // the whole list's total, as the window shows it
                 out.emplace_back(column.footerText);
                 break;
             case GridColumn::Footer::None:

@@ -188,6 +188,16 @@ TEST_F(GridOutputTest, WhatIsWrittenFollowsTheSelection) {
     EXPECT_TRUE(written().startsWith("Act.\tNombre\tMonto\tFecha\r\nN\tMov 1\t1.01\t\r\n"));
 }
 
+// A column whose footer is the whole list's total, given by its window, is written under
+// its own column, as the grid shows it.
+TEST_F(GridOutputTest, AWholeListTotalIsWrittenUnderItsColumn) {
+    build(4);
+    grid->addColumn("ID", "Total", 60).total();
+    grid->setFooterText(5, "9,999.00");
+    click(1, 0);
+    EXPECT_TRUE(written().endsWith("\r\n\t10.10\t\t\t9,999.00\r\n")) << written().toStdString();
+}
+
 TEST_F(GridOutputTest, CopyPutsTheSelectionAsTextAndAsATable) {
     build(4);
     click(0, 0);
