@@ -396,6 +396,27 @@ void Tfconsdevolucioncheque::layoutRows(FormBuilder& form) {
     receivables->bind(&document(), "DVCH_CARTERA");
     receivables->setReadOnly(true);
     form.wide(receivables);
+    deposit_ = new QLineEdit(body());
+    deposit_->setReadOnly(true);
+    form.row(texts::kReturnedFromDepositLabel, deposit_);
+}
+
+// The deposit line the cheque came back from, as the server linked it.
+void Tfconsdevolucioncheque::documentRead() {
+    deposit_->clear();
+    const Value consigna = document().value("CONS_ID");
+    if (consigna.isNull()) return;
+    fb::Transaction tra(app().dm().Quorvan(), fb::TransactionOptions::lookup());
+    const auto rows = fb::selectAll(tra,
+                                    "select prba_pref, cons_numero, cons_fecha from consigna "
+                                    "where cons_id = ?",
+                                    {consigna});
+    if (rows.empty()) return;
+    deposit_->setText(texts::kReturnedFromDeposit.arg(rows.front().at(0).toString().trimmed(),
+                                                      rows.front().at(1).toString(),
+                                                      rows.front().at(2).toDate().toString(
+                                                          "yyyy/MM/dd"),
+                                                      document().value("CODE_ITEM2").toString()));
 }
 
 Tconsconsignaban::Tconsconsignaban(AppContext& app, const ChildContext& context)
@@ -424,6 +445,8 @@ void Tconsconsignaban::layoutRows(FormBuilder& form) {
     grid_->addColumn("CODE_NUMERO", QStringLiteral("Número"), 80);
     grid_->addColumn("CODE_FECHA", QStringLiteral("Fecha"), 80).footerLabel(texts::kLinesTotal);
     grid_->addColumn("CODE_MONTO", QStringLiteral("Monto"), 100).money().sum();
+    // A cheque that came back: its return's consultation names this line.
+    grid_->addColumn("CODE_DEVUELTO", texts::kReturnedColumn, 35).checkBox();
     grid_->setReadOnly(true);
     grid_->setDataSet(lines_);
     grid_->setSearchTimeout(searchDuration());

@@ -158,8 +158,14 @@ class Tfconsdevolucioncheque : public ConsultaWindow {
   public:
     Tfconsdevolucioncheque(AppContext& app, const ChildContext& context);
 
+    QLineEdit* depositBox() const { return deposit_; }
+
   protected:
     void layoutRows(FormBuilder& form) override;
+    void documentRead() override;
+
+  private:
+    QLineEdit* deposit_ = nullptr;
 };
 
 // "Consulta de Consignaciones": the deposit and a read-only grid of its lines.

@@ -100,6 +100,10 @@ inline const QString kChequeBankLabel = QStringLiteral("Banco:");
 inline const QString kChequeNumberLabel = QStringLiteral("Nro cheque:");
 inline const QString kReceivedFromLabel = QStringLiteral("Recibido de:");
 inline const QString kReceivablesCheck = QStringLiteral("Afecta cartera:");
+inline const QString kReturnedFromDepositLabel = QStringLiteral("Consignación:");
+// Prefix and number, date and line of the deposit a returned cheque came back from.
+inline const QString kReturnedFromDeposit = QStringLiteral("%1 %2 del %3, línea %4");
+inline const QString kReturnedColumn = QStringLiteral("Dev.");
 inline const QString kBoxToChargeLabel = QStringLiteral("Caja a afectar:");
 inline const QString kBranchLabel = QStringLiteral("Sucursal:");
 inline const QString kChequeNotFound = QStringLiteral("No existe el cheque o ya fue devuelto.");

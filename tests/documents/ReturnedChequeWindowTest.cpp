@@ -6,6 +6,7 @@
 // dated five days ago.
 #include "app/Windows.h"
 #include "data/Tfdmbnc.h"
+#include "documents/ConsultaWindow.h"
 #include "documents/Texts.h"
 #include "documents/Tfchequeconsigna.h"
 #include "documents/Tfdevoluciondecheque.h"
@@ -189,6 +190,49 @@ TEST_F(ReturnedChequeWindowTest, SavesLinkedPostedAndPrintedAndTheNextKeepsTheAc
     // Returned, the cheque is no longer found.
     typeCheque(w, k000017);
     EXPECT_EQ(messages(), QStringList{texts::kChequeNotFound});
+}
+
+// The clerk follows the chain both ways: the return's consultation names the deposit line
+// the cheque came back from, the deposit's consultation marks that line returned until the
+// return is annulled.
+TEST_F(ReturnedChequeWindowTest, ConsultationsFollowTheChequeBetweenReturnAndDeposit) {
+    auto* w = open();
+    chooseAccount(w->accountBox(), "01");
+    typeCheque(w, k000017);
+    chooseInterface();
+    save(w);
+    ASSERT_EQ(printed.size(), 1);
+    const QString returned = printed.front().section(':', 1);
+    const int deposit = static_cast<int>(
+        value("select cons_id from consigna where cons_numero = '000147'").toInt());
+    const QString date =
+        value("select cons_fecha from consigna where cons_id = ?", {deposit}).toDate().toString(
+            "yyyy/MM/dd");
+
+    app().dmbnc().setSlot(77, returned);
+    auto* r = host.open<Tfconsdevolucioncheque>(app());
+    EXPECT_EQ(r->depositBox()->text(), "CN 000147 del " + date + ", línea 2");
+    const auto marks = [&] {
+        app().dmbnc().setSlot(71, QString::number(deposit));
+        auto* d = host.open<Tconsconsignaban>(app());
+        QString out;
+        DataSet& lines = d->lines();
+        for (int row = 0; row < lines.recordCount(); ++row)
+            out += lines.valueAt(row, lines.fieldIndex("CODE_DEVUELTO")).toString();
+        EXPECT_EQ(d->grid()->dataModel()->headerData(7, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  texts::kReturnedColumn);
+        d->close();
+        return out;
+    };
+    EXPECT_EQ(marks(), "NSN");
+
+    inst.exec("update devolucion_cheques set dvch_anulado = 'S' where dvch_id = ?", {returned});
+    EXPECT_EQ(marks(), "NNN");
+    // An annulled return keeps naming the line it came back from.
+    app().dmbnc().setSlot(77, returned);
+    r = host.open<Tfconsdevolucioncheque>(app());
+    EXPECT_EQ(r->depositBox()->text(), "CN 000147 del " + date + ", línea 2");
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
 TEST_F(ReturnedChequeWindowTest, RefusalsAtSaving) {
