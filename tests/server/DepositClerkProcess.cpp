@@ -16,7 +16,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/DataWidgets.h"
-#include "server/Orders.h"
+#include "server/ClerkAtWindow.h"
 #include "support/ChequeClerk.h"
 
 #include <QApplication>
@@ -25,7 +25,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <cstdio>
+#include <memory>
+
 
 using namespace qv;
 
@@ -33,14 +34,8 @@ namespace {
 
 class DepositClerk {
   public:
-    DepositClerk(test::ChequeClerk& clerk, const QString& codcta) : clerk_(clerk) {
-        area_.resize(1000, 700);
-        area_.show();
-        QApplication::setActiveWindow(&area_);
-        if (!QTest::qWaitForWindowActive(&area_)) throw std::runtime_error("no active window");
-        ChildContext context;
-        context.area = &area_;
-        context.clientSize = [] { return QSize(900, 600); };
+    DepositClerk(test::ChequeClerk& clerk, const ChildContext& context, const QString& codcta)
+        : clerk_(clerk), area_(*context.area) {
         // The deposit stored is the one the print window is asked to show.
         clerk.app().printDocument = [this, &clerk](int tido, QWidget*) {
             printed_ = clerk.app().dmbnc().slot(tido);
@@ -118,7 +113,7 @@ class DepositClerk {
     }
 
     test::ChequeClerk& clerk_;
-    QMdiArea area_;
+    QMdiArea& area_;
     Tfconsignacion* window_ = nullptr;
     QString printed_;
 };
@@ -126,24 +121,17 @@ class DepositClerk {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "uso: quorvan-consignador-prueba USUARIO CLAVE CUENTA\n");
-        return 2;
-    }
-    try {
-        test::ChequeClerk clerk(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
-        DepositClerk deposits(clerk, QString::fromLocal8Bit(argv[3]));
-        return test::answerOrders([&](const QString& verb, const QStringList& args) {
-            const QString banco = args.value(0);
-            if (verb == "deposito") return deposits.deposit(banco);
-            if (verb == "grabar") return deposits.save();
-            if (verb == "caja") return deposits.pending(banco);
-            return "orden desconocida " + verb;
+    return test::runClerkAtWindow(
+        argc, argv, "quorvan-consignador-prueba USUARIO CLAVE CUENTA",
+        [](test::ChequeClerk& clerk, const ChildContext& context,
+           const QString& account) -> test::OrderAnswer {
+            auto deposits = std::make_shared<DepositClerk>(clerk, context, account);
+            return [deposits](const QString& verb, const QStringList& args) {
+                const QString banco = args.value(0);
+                if (verb == "deposito") return deposits->deposit(banco);
+                if (verb == "grabar") return deposits->save();
+                if (verb == "caja") return deposits->pending(banco);
+                return "orden desconocida " + verb;
+            };
         });
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
 }

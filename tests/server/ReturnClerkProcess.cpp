@@ -19,7 +19,7 @@
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/DataWidgets.h"
-#include "server/Orders.h"
+#include "server/ClerkAtWindow.h"
 #include "support/ChequeClerk.h"
 
 #include <QApplication>
@@ -28,7 +28,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <cstdio>
+#include <memory>
+
 
 using namespace qv;
 
@@ -38,14 +39,8 @@ constexpr const char* kNit = "79456123";
 
 class ReturnClerk {
   public:
-    ReturnClerk(test::ChequeClerk& clerk, const QString& codcta) : clerk_(clerk) {
-        area_.resize(1000, 700);
-        area_.show();
-        QApplication::setActiveWindow(&area_);
-        if (!QTest::qWaitForWindowActive(&area_)) throw std::runtime_error("no active window");
-        ChildContext context;
-        context.area = &area_;
-        context.clientSize = [] { return QSize(900, 600); };
+    ReturnClerk(test::ChequeClerk& clerk, const ChildContext& context, const QString& codcta)
+        : clerk_(clerk), area_(*context.area) {
         clerk.app().printDocument = [this, &clerk](int tido, QWidget*) {
             printed_ = clerk.app().dmbnc().slot(tido);
         };
@@ -110,7 +105,7 @@ class ReturnClerk {
     }
 
     test::ChequeClerk& clerk_;
-    QMdiArea area_;
+    QMdiArea& area_;
     Tfdevoluciondecheque* window_ = nullptr;
     QString printed_;
 };
@@ -118,23 +113,16 @@ class ReturnClerk {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication qapp(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "uso: quorvan-devolutor-prueba USUARIO CLAVE CUENTA\n");
-        return 2;
-    }
-    try {
-        test::ChequeClerk clerk(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
-        ReturnClerk returns(clerk, QString::fromLocal8Bit(argv[3]));
-        return test::answerOrders([&](const QString& verb, const QStringList& args) {
-            if (verb == "cheque") return returns.cheque(args);
-            if (verb == "grabar") return returns.save();
-            if (verb == "listados") return returns.listed(args.value(0));
-            return "orden desconocida " + verb;
+    return test::runClerkAtWindow(
+        argc, argv, "quorvan-devolutor-prueba USUARIO CLAVE CUENTA",
+        [](test::ChequeClerk& clerk, const ChildContext& context,
+           const QString& account) -> test::OrderAnswer {
+            auto returns = std::make_shared<ReturnClerk>(clerk, context, account);
+            return [returns](const QString& verb, const QStringList& args) {
+                if (verb == "cheque") return returns->cheque(args);
+                if (verb == "grabar") return returns->save();
+                if (verb == "listados") return returns->listed(args.value(0));
+                return "orden desconocida " + verb;
+            };
         });
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 2;
-    }
 }
