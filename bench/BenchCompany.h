@@ -5,6 +5,9 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
+#include <vector>
+
 namespace qv::bench {
 
 // A demo installation for benchmarks, in a folder of its own, with `documents` bank
@@ -31,6 +34,18 @@ double median(std::vector<double> values);
 
 // Milliseconds since `t` was started.
 double msSince(const QElapsedTimer& t);
+
+// The durations of an operation measured run after run, in milliseconds.
+struct Times {
+    std::vector<double> ms;
+    void measure(const std::function<void()>& operation) {
+        QElapsedTimer t;
+        t.start();
+        operation();
+        ms.push_back(msSince(t));
+    }
+    double median() const { return bench::median(ms); }
+};
 
 // The raw cursor: the first `rows` rows of the query (every row when `rows` is 0), in a
 // read-only transaction of its own; the milliseconds it took. `read`, when given, receives

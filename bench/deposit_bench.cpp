@@ -53,17 +53,6 @@ BEGIN
 END
 )";
 
-struct Times {
-    std::vector<double> ms;
-    void measure(const std::function<void()>& operation) {
-        QElapsedTimer t;
-        t.start();
-        operation();
-        ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-    }
-    double median() const { return bench::median(ms); }
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +105,7 @@ int main(int argc, char** argv) {
                                      "dpca_monto from documentos_pago_caja where caja_id = 901 "
                                      "and dpca_tiposal = 0 and dpca_idsal = 0 order by dpca_id");
     }
-    Times apply, raw;
+    bench::Times apply, raw;
     int stored = 0;
     for (int run = 0; run < runs && (run + 1) * kLines <= static_cast<int>(pending.size()); ++run) {
         DataSet& header = window->document();
@@ -154,7 +143,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
 
     // The box's list: the window's first packet against the raw indexed query.
-    Times list, query;
+    bench::Times list, query;
     for (int run = 0; run < runs; ++run) {
         clerk.app().dm().seleccionCaja.caja = QString::number(kBox);
         list.measure([&] {

@@ -100,17 +100,6 @@ void addCheques(fb::Database& db) {
     tra.commit();
 }
 
-struct Times {
-    std::vector<double> ms;
-    void measure(const std::function<void()>& operation) {
-        QElapsedTimer t;
-        t.start();
-        operation();
-        ms.push_back(bench::msSince(t));
-    }
-    double median() const { return bench::median(ms); }
-};
-
 // The clerk goes to the field of a column and types over what it holds; leaves it when
 // `leave`.
 void type(Tfdevoluciondecheque* w, const QString& column, const QString& text, bool leave = true) {
@@ -154,7 +143,7 @@ int main(int argc, char** argv) {
     QTest::keyClick(window->accountBox(), Qt::Key_Tab);
 
     // The search: Tab out of the cheque number, the bank and account typed before it.
-    Times search, rawSearch;
+    bench::Times search, rawSearch;
     int found = 0;
     for (int run = 0; run < runs; ++run) {
         const int d = (run * 37) % kAccountDeposits;
@@ -188,7 +177,7 @@ int main(int argc, char** argv) {
 
     // The deposited-cheques window of the account, by date: opened from its button, then
     // searched again.
-    Times opening, packet, rawPacket;
+    bench::Times opening, packet, rawPacket;
     int rows = 0, rawRows = 0;
     const QString today = QDate::currentDate().toString("yyyy/MM/dd");
     for (int run = 0; run < runs; ++run) {
