@@ -146,6 +146,7 @@ BenchCompany generateCompany(const QString& directory, int documents) {
     plan.companyName = "Comercializadora Andina S.A.S.";
     plan.sqlRoot = defaultSqlRoot();
     plan.demo = true;
+    plan.demoDocuments = false; // the generator writes its own
     plan.forcedWrites = false;
     createInstallation(plan);
 

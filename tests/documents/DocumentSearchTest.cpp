@@ -544,6 +544,42 @@ TEST_F(DocumentSearchTest, F11PostsADocumentWithoutVoucherOnceAndThenHandsItsVou
                             "72 and enco_idref = 9003"));
 }
 
+TEST_F(DocumentSearchTest, F11OnATransferOffersOnlyTheTransferInterfacesOfItsAccountAndPrefix) {
+    oneOfEachKind();
+    // A second transfer interface on the same account and prefix, posting to disbursements,
+    // and a cheque interface that names the transfers' prefix: only the first may be offered.
+    const auto interfaz = [&](int tido, const QString& nombre) {
+        inst.exec("insert into interfaz_bancos (inba_id, tido_cod, pref_pre, inba_nombre, "
+                  "inba_banco, inba_iva, inba_gmf, inba_ctabase, tico_cod, prco_pre, "
+                  "inba_confirmar, inba_base, cuba_cod, inba_usuario) values (next value for "
+                  "gen_interbanco, ?, 'TR', ?, 'B', 'N', 'B', null, 'CE', '01', 'N', 'C', ?, "
+                  "'ADMIN')",
+                  {tido, nombre, account("01")});
+    };
+    interfaz(76, "TRASLADO PARA NOMINA");
+    interfaz(72, "CHEQUE CON PREFIJO DE TRASLADO");
+    QStringList offered;
+    ctx.modal->actions.push_back([&](QDialog&) {
+        DataSet& lista = app().dmbnc().interfaces();
+        for (int row = 0; row < lista.recordCount(); ++row)
+            offered << lista.valueAt(row, lista.fieldIndex("NOMBRE")).toString();
+        EXPECT_TRUE(lista.locate("NOMBRE", {"TRASLADO PARA NOMINA"}));
+        return int(QDialog::Accepted);
+    });
+    app().dmbnc().setSlot(76, "9103");
+    auto* w = host.open<Tfconstransferencia>(app());
+    w->printButton()->setFocus();
+    QTest::keyClick(w->printButton(), Qt::Key_F11);
+    offered.sort();
+    EXPECT_EQ(offered, QStringList({"TRASLADO ENTRE CUENTAS CUENTA 01", "TRASLADO PARA NOMINA"}));
+    // The transfer was posted through the interface the clerk chose.
+    EXPECT_EQ(value("select tico_cod from comprobante_encabezado where enco_tiporef = 76 and "
+                    "enco_idref = 9103")
+                  .toString()
+                  .trimmed(),
+              "CE");
+}
+
 TEST_F(DocumentSearchTest, ConsultationShowsTheDocumentReadOnlyWithTheStampWhenAnnulled) {
     someCheques();
     cheque(9004, "900004", "2024/05/01", "ANULADO", "5.00", "S");

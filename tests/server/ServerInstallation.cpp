@@ -22,6 +22,7 @@ ServerInstallation::ServerInstallation(bool demo) {
     plan.companyName = "Compañía del servidor";
     plan.sqlRoot = defaultSqlRoot();
     plan.demo = demo;
+    plan.demoDocuments = false; // the tests store the documents they count
     plan.forcedWrites = false;
     plan.dbaPassword = dbaPassword_;
     plan.administrator.password = kAdminPassword;

@@ -34,6 +34,9 @@ QString templateDirectory() {
             plan.sqlRoot = defaultSqlRoot();
             plan.reportsRoot = defaultReportsRoot();
             plan.demo = true;
+            // Tests store the documents they need on the demo's accounts, boxes and
+            // counters; the sample documents are tested on their own.
+            plan.demoDocuments = false;
             plan.forcedWrites = false;
             createInstallation(plan);
             QFile mark(done);

@@ -299,6 +299,71 @@ void writeFile(const QString& path, const QString& text) {
     file.write(text.toUtf8());
 }
 
+TEST(AdminCommand, TheDemoHoldsDocumentsOfEveryKindPostedAnnulledAndSound) {
+    QTemporaryDir dir, config;
+    const QString app = dir.filePath("app");
+    ASSERT_EQ(
+        admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"}, config.path())
+            .exitCode,
+        0);
+    const auto company = companyOf(app);
+    const auto count = [&](const QString& sql) { return valueIn(company, sql).toInt(); };
+    struct Kind {
+        int tido;
+        QString table, id, flag;
+        int live, annulled, unposted;
+    };
+    // The documents of account 03. Not posted: the cheque 000003, and the debit note the
+    // server made from the transfer.
+    const std::vector<Kind> kinds = {
+        {71, "consigna", "cons_id", "cons_anulado", 1, 0, 0},
+        {72, "cheques", "cheq_id", "cheq_anulado", 2, 1, 1},
+        {73, "retiros", "reti_id", "reti_anulado", 1, 0, 0},
+        {74, "notas_debito", "ndbc_id", "ndbc_anulado", 2, 0, 1},
+        {75, "notas_credito", "ncbc_id", "ncbc_anulado", 1, 1, 0},
+        {76, "traslados", "tras_id", "tras_anulado", 1, 0, 0},
+        {77, "devolucion_cheques", "dvch_id", "dvch_anulado", 1, 0, 0},
+    };
+    for (const Kind& k : kinds) {
+        const QString of = QString(" from %1 d join cuentas_banco c on c.cuba_cod = d.cuba_cod "
+                                   "where c.cuba_codcta = '03' and d.%2")
+                               .arg(k.table, k.flag);
+        EXPECT_EQ(count("select count(*)" + of + " = 'N'"), k.live) << k.tido;
+        EXPECT_EQ(count("select count(*)" + of + " = 'S'"), k.annulled) << k.tido;
+        // An annulled document keeps its reason and has no voucher.
+        const QString voucher = QString("exists (select 1 from comprobante_encabezado e where "
+                                        "e.enco_tiporef = %1 and e.enco_idref = d.%2)")
+                                    .arg(k.tido)
+                                    .arg(k.id);
+        const QString reason = QString("exists (select 1 from auditoria a where a.tido_cod = %1 "
+                                       "and a.audi_iddoc = d.%2 and a.audi_oper = 'A' and "
+                                       "a.audi_razon > '')")
+                                   .arg(k.tido)
+                                   .arg(k.id);
+        EXPECT_EQ(count("select count(*)" + of + " = 'N' and not " + voucher), k.unposted)
+            << k.tido;
+        EXPECT_EQ(
+            count("select count(*)" + of + " = 'S' and (" + voucher + " or not " + reason + ")"), 0)
+            << k.tido;
+    }
+    EXPECT_EQ(count("select count(*) from comprobante_encabezado e where e.enco_tiporef = 72 and "
+                    "e.enco_idref = (select cheq_id from cheques h join cuentas_banco c on "
+                    "c.cuba_cod = h.cuba_cod where c.cuba_codcta = '03' and h.cheq_numero = "
+                    "'000003')"),
+              0);
+    // Every voucher balances; the returned cheque's deposit line is marked.
+    EXPECT_EQ(count("select count(*) from (select enco_consec from comprobante_detalle group by "
+                    "enco_consec having sum(code_debito) <> sum(code_credito))"),
+              0);
+    EXPECT_EQ(count("select count(*) from consigna_detalle where code_numero = '330001' and "
+                    "code_devuelto = 'S'"),
+              1);
+    // The stored balances are those the documents give.
+    const Outcome check =
+        admin({"recalcular", "--directorio", app, "--solo-revisar"}, config.path());
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+}
+
 TEST(AdminCommand, RecalculationListsTheDamagedMonthsThenMendsThem) {
     QTemporaryDir dir, config;
     const QString app = dir.filePath("app");

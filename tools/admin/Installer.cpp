@@ -181,6 +181,7 @@ void fillDatabases(const InstallationPlan& plan, const QString& location, fb::Da
     markSchemaVersion(company, plan.sqlRoot);
     grantUserRoles(company, roles);
     if (plan.demo) runScriptFolder(company, plan.sqlRoot + "/demo/company");
+    if (plan.demo && plan.demoDocuments) runScriptFolder(company, plan.sqlRoot + "/demo/documents");
     {
         fb::Transaction tra(company);
         const QList<int> clerk = clerkAccessOptions();

@@ -19,11 +19,13 @@ struct InstallationPlan {
     QString location;    // database location; empty: the directory itself (embedded engine)
     QString company;     // three-character company code
     QString companyName;
-    QString sqlRoot;     // folder holding general/, company/ and demo/
+    QString sqlRoot;     // folder holding general/, company/ and demo/ (general/, company/,
+                         // documents/ and import/)
     QString reportsRoot; // folder of the report projects, laid out as under the directory
     UserSpec administrator{"ADMIN", "Administrador del sistema", "", true};
     UserSpec clerk{"AUXILIAR", "Auxiliar de tesorería", "", false};
     bool demo = false;
+    bool demoDocuments = true;         // with `demo`: the sample documents of every kind
     bool forcedWrites = true;          // off only for scratch and test installations
     QString dbaUser = "SYSDBA";        // owner of the databases
     QString dbaPassword;               // needed against a server
