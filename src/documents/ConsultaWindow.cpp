@@ -452,6 +452,9 @@ void Tconsconsignaban::layoutRows(FormBuilder& form) {
     grid_->setSearchTimeout(searchDuration());
     grid_->setOutput(texts::kDepositConsultTitle, texts::kDepositConsultFile);
     grid_->horizontalHeader()->setStretchLastSection(true);
+    // Five lines in sight with the headings, the footer and the scroll bar: the window grows
+    // to hold them beside the history.
+    grid_->setMinimumHeight(grid_->verticalHeader()->defaultSectionSize() * 9);
     form.wide(grid_);
 }
 

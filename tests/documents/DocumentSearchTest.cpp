@@ -503,6 +503,11 @@ TEST_F(DocumentSearchTest, EachConsultationShowsItsKindAndOnlyTheDepositClosesAf
               value("select sum(code_monto) from consigna_detalle where cons_id = ?", {deposit})
                   .toDecimal()
                   .formatted());
+    // Every line is in sight whole, above the footer and the history below the grid.
+    QApplication::processEvents();
+    const DataGrid* grid = d->grid();
+    const int last = d->lines().recordCount() - 1;
+    EXPECT_LE(grid->rowViewportPosition(last) + grid->rowHeight(last), grid->viewport()->height());
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
