@@ -1,6 +1,8 @@
 #include "import/TextReader.h"
 
 #include <array>
+#include <iterator>
+#include <map>
 
 namespace qv::import {
 
@@ -94,6 +96,40 @@ FileScan scanFile(const QString& path) {
     scan.encoding = utf8.complete() ? Encoding::Utf8 : Encoding::Windows1252;
     if (scan.encoding != Encoding::Utf8) scan.bom = false;
     return scan;
+}
+
+QChar detectSeparator(const QString& path) {
+    constexpr int kSampleLines = 20;
+    static const QChar candidates[] = {u',', u';', u'\t'};
+    FileScan anyBytes;
+    anyBytes.encoding = Encoding::Windows1252;
+    RecordReader reader(path, anyBytes, QChar(), QChar(), RecordReader::kMaxText, 1);
+    // For each candidate, how many sampled lines hold it how many times.
+    std::map<int, int> counts[std::size(candidates)];
+    Record record;
+    for (int n = 0; n < kSampleLines && reader.next(record); ++n) {
+        const QString line = record.fields.value(0);
+        for (size_t c = 0; c < std::size(candidates); ++c) {
+            int times = 0;
+            bool quoted = false;
+            for (const QChar ch : line) {
+                if (ch == u'"')
+                    quoted = !quoted;
+                else if (ch == candidates[c] && !quoted)
+                    ++times;
+            }
+            ++counts[c][times];
+        }
+    }
+    QChar best;
+    std::pair<int, int> bestScore{0, 0}; // lines with the same count, that count
+    for (size_t c = 0; c < std::size(candidates); ++c)
+        for (const auto& [times, lines] : counts[c])
+            if (times > 0 && std::pair(lines, times) > bestScore) {
+                bestScore = {lines, times};
+                best = candidates[c];
+            }
+    return best;
 }
 
 RecordReader::RecordReader(const QString& path, const FileScan& scan, QChar separator,

@@ -21,6 +21,12 @@ struct FileScan {
 };
 FileScan scanFile(const QString& path);
 
+// The separator of a delimited file, judged from its first lines: of comma, semicolon and
+// tab, the one that stands the same number of times (outside double quotes) on the most
+// lines, the more fields the better on a tie; null when none of them appears. Reads only
+// those lines, whatever the file's encoding (the three are the same byte in both).
+QChar detectSeparator(const QString& path);
+
 // One record of a file: the fields of one line (a quoted field may span line ends).
 struct Record {
     int64_t line = 0; // line of the file where the record begins, from 1

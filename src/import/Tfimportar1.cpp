@@ -1,5 +1,6 @@
 #include "import/Tfimportar1.h"
 
+#include "import/TextReader.h"
 #include "import/Texts.h"
 #include "import/Tfimportar3.h"
 #include "shell/AppContext.h"
@@ -15,7 +16,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace qv {
+
+namespace {
+// The separators of the list, in its order.
+constexpr QChar kSeparadores[] = {u',', u';', u'\t'};
+} // namespace
 
 Tfimportar1::Tfimportar1(AppContext& app, const ChildContext& context)
     : ChildWindow(context, Placement::centred({405, 465}, Placement::kSharedMargin),
@@ -74,6 +83,7 @@ Tfimportar1::Tfimportar1(AppContext& app, const ChildContext& context)
         setTabOrder(orden[i - 1], orden[i]);
 
     connect(explorar_, &QPushButton::clicked, this, &Tfimportar1::explorar);
+    connect(ubicacion_, &QLineEdit::editingFinished, this, &Tfimportar1::proponerSeparador);
     connect(anchoFijo_, &QRadioButton::toggled, this, &Tfimportar1::tipoCambiado);
     connect(siguiente_, &QPushButton::clicked, this, &Tfimportar1::siguientePaso);
     connect(cancelar_, &QPushButton::clicked, this, &QWidget::close);
@@ -83,7 +93,19 @@ Tfimportar1::Tfimportar1(AppContext& app, const ChildContext& context)
 void Tfimportar1::explorar() {
     const QString file =
         QFileDialog::getOpenFileName(this, texts::kImportCaption, ubicacion_->text());
-    if (!file.isEmpty()) ubicacion_->setText(file);
+    if (file.isEmpty()) return;
+    ubicacion_->setText(file);
+    proponerSeparador();
+}
+
+// The separator the file's first lines show is offered; the clerk may choose another.
+void Tfimportar1::proponerSeparador() {
+    const QString file = ubicacion_->text().trimmed();
+    if (!QFileInfo(file).isFile()) return;
+    const QChar separador = import::detectSeparator(file);
+    const auto* found = std::find(std::begin(kSeparadores), std::end(kSeparadores), separador);
+    if (!separador.isNull() && found != std::end(kSeparadores))
+        separador_->setCurrentIndex(static_cast<int>(found - std::begin(kSeparadores)));
 }
 
 void Tfimportar1::tipoCambiado() {
@@ -105,9 +127,8 @@ void Tfimportar1::siguientePaso() {
     eleccion.tipo = movimientos_->isChecked() ? 1 : 0;
     eleccion.tipoArchivo = delimitado_->isChecked() ? 1 : 0;
     eleccion.archivo = file;
-    static const QChar separadores[] = {u',', u';', u'\t'};
     static const QChar delimitadores[] = {QChar(), u'"', u'\''};
-    eleccion.separador = separadores[separador_->currentIndex()];
+    eleccion.separador = kSeparadores[separador_->currentIndex()];
     eleccion.delimitador = delimitadores[delimitador_->currentIndex()];
     // The second step is a child of the main window of its own.
     (new Tfimportar3(app_,

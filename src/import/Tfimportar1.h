@@ -30,6 +30,7 @@ class Tfimportar1 : public ChildWindow {
 
   private:
     void explorar();
+    void proponerSeparador();
     void tipoCambiado();
     void siguientePaso();
 

@@ -73,9 +73,11 @@ TEST(ImportCommand, ExitCodeSaysWhatBecameOfTheFile) {
 TEST(ImportCommand, ImportsTheDemoSamples) {
     TestInstallation inst;
     const QString samples = QDir(inst.directory()).filePath("ejemplos/");
-    const CommandRun movements =
-        admin(importArgs(inst, samples + "movimientos.txt") << "--delimitador"
-                                                            << "\"");
+    // No separator named: the command takes the semicolon the file's first lines show.
+    QStringList args = importArgs(inst, samples + "movimientos.txt");
+    args.remove(args.indexOf("--separador"), 2);
+    const CommandRun movements = admin(args << "--delimitador"
+                                            << "\"");
     EXPECT_EQ(movements.exitCode, 1) << movements.err.toStdString();
     for (const QString& printed : {QString("Línea 1: Tipo de documento no importable: TIPO"),
                                    QString("Línea 8: Tipo de documento no importable: 76"),

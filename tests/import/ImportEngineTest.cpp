@@ -1,4 +1,5 @@
 #include "import/Importer.h"
+#include "import/TextReader.h"
 #include "platform/Firebird.h"
 #include "support/TestInstallation.h"
 
@@ -266,6 +267,28 @@ TEST_F(ImportEngineTest, EachFileGivesItsOutcome) {
             EXPECT_EQ(fresh.value("select count(*) from auditoria").toString(), audit)
                 << "a refused file stores nothing";
         }
+    }
+}
+
+TEST_F(ImportEngineTest, TheSeparatorIsTheOneTheFirstLinesShow) {
+    struct Sample {
+        const char* name;
+        QByteArray file;
+        QChar separator;
+    };
+    const std::vector<Sample> samples = {
+        {"semicolon", "72;02;CH;1;2026/11/03;PAGO;100\n72;02;CH;2;2026/11/03;PAGO;200\n", u';'},
+        {"comma", "05,7,20845679999,TITULAR\r\n06,23,0456712345,TITULAR\r\n", u','},
+        {"tab", "72\t02\tCH\t1\n72\t02\tCH\t2\n", u'\t'},
+        // Decimal commas on some lines only: the semicolon stands the same on every line.
+        {"decimal commas", "72;02;CH;1;PAGO;875400,50\n72;02;CH;2;PAGO;1000\n72;02;CH;3;X;5,5\n",
+         u';'},
+        // Commas inside a quoted field are no separators.
+        {"quoted commas", "\"PAGO, ARRIENDO, ENERO\";02\n\"LUZ, AGUA, GAS\";02\n", u';'},
+        {"one column", "000001\n000002\n", QChar()},
+    };
+    for (const Sample& s : samples) {
+        EXPECT_EQ(import::detectSeparator(write(s.file)), s.separator) << s.name;
     }
 }
 

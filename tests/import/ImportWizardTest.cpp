@@ -51,13 +51,15 @@ TEST(ImportWizard, ImportsTheDemoMovementsEndToEnd) {
     step1->ubicacion()->setFocus();
     QTest::keyClick(step1->ubicacion(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(step1->ubicacion(), inst.directory() + "/ejemplos/movimientos.txt");
+    EXPECT_EQ(step1->separador()->currentIndex(), 0);
     press(step1->anchoFijo(), Qt::Key_Space);
+    // Leaving the file's field proposes the separator its first lines show.
+    EXPECT_EQ(step1->separador()->currentText(), "Punto y coma (;)");
     EXPECT_FALSE(step1->separador()->isEnabled());
     press(step1->delimitado(), Qt::Key_Space);
     EXPECT_TRUE(step1->separador()->isEnabled());
     press(step1->movimientos(), Qt::Key_Space);
     EXPECT_TRUE(step1->movimientos()->isChecked());
-    press(step1->separador(), Qt::Key_Down);   // "Punto y coma (;)"
     press(step1->delimitador(), Qt::Key_Down); // double quotes
     EXPECT_EQ(step1->delimitador()->currentIndex(), 1);
     press(step1->siguiente(), Qt::Key_Space);

@@ -2,6 +2,7 @@
 #include "admin/Installer.h"
 #include "admin/Maintenance.h"
 #include "import/Importer.h"
+#include "import/TextReader.h"
 #include "platform/Firebird.h"
 #include "platform/Registry.h"
 
@@ -59,7 +60,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption kindOpt("tipo", "Qué importar: cuentas o movimientos.", "tipo",
                                      "movimientos");
     const QCommandLineOption fixedOpt("ancho-fijo", "El archivo es de columnas de ancho fijo.");
-    const QCommandLineOption sepOpt("separador", "Separador de campos: , ; o tab.", "car", ",");
+    const QCommandLineOption sepOpt("separador",
+                                    "Separador de campos: , ; o tab (sin él, el que muestran "
+                                    "las primeras líneas del archivo).",
+                                    "car", ",");
     const QCommandLineOption delimOpt("delimitador", "Delimitador de texto: \" o '.", "car");
     const QCommandLineOption pointOpt("decimal", "Separador decimal de los montos.", "car");
     const QCommandLineOption userOpt("usuario", "Usuario que queda en los documentos.", "usuario",
@@ -92,6 +96,11 @@ int main(int argc, char** argv) {
         options.type = parser.isSet(fixedOpt) ? qv::import::FileType::AnchoFijo
                                               : qv::import::FileType::Delimitado;
         options.separator = separator.front();
+        // Without --separador, the one the file's first lines show.
+        if (!parser.isSet(sepOpt) && !parser.isSet(fixedOpt)) {
+            const QChar detected = qv::import::detectSeparator(options.file);
+            if (!detected.isNull()) options.separator = detected;
+        }
         if (parser.isSet(delimOpt)) options.delimiter = parser.value(delimOpt).front();
         if (parser.isSet(pointOpt)) options.decimalSeparator = parser.value(pointOpt).front();
         options.user = parser.value(userOpt);
