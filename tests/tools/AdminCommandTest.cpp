@@ -92,6 +92,15 @@ TEST(AdminCommand, RefusesWhatWouldBreakAnInstallation) {
 // The schema as it stood when the first installations were made.
 const QString kFirstSchema = QStringLiteral(QUORVAN_FIRST_SCHEMA);
 
+// A demo installation made by the command in `app`, from the schema under `sqlRoot` when
+// given; whether the command succeeded.
+bool createDemo(const QString& app, const QString& configHome, const QString& sqlRoot = {}) {
+    const Outcome r =
+        admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"}, configHome, sqlRoot);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    return r.exitCode == 0;
+}
+
 qv::fb::ConnectionParams companyOf(const QString& app, const QString& user = "SYSDBA",
                                    const QString& role = {}) {
     return {qv::companyDatabasePath(app, "001"), user, "", role};
@@ -163,10 +172,7 @@ QString balances(const qv::fb::ConnectionParams& company) {
 TEST(AdminCommand, UpgradesAnInstallationOfTheFirstSchemaKeepingEveryRow) {
     QTemporaryDir dir, config;
     const QString app = dir.filePath("app");
-    ASSERT_EQ(admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"},
-                    config.path(), kFirstSchema)
-                  .exitCode,
-              0);
+    ASSERT_TRUE(createDemo(app, config.path(), kFirstSchema));
     storePostedCheques(app, 3);
     const auto company = companyOf(app);
     const qv::fb::ConnectionParams general{qv::generalDatabasePath(app), "SYSDBA", ""};
@@ -218,10 +224,7 @@ TEST(AdminCommand, UpgradeLinksTheReturnsStoredBeforeTheirLink) {
         SCOPED_TRACE(first ? "from the first schema" : "with the link's triggers in place");
         QTemporaryDir dir, config;
         const QString app = dir.filePath("app");
-        ASSERT_EQ(admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"},
-                        config.path(), first ? kFirstSchema : QString())
-                      .exitCode,
-                  0);
+        ASSERT_TRUE(createDemo(app, config.path(), first ? kFirstSchema : QString()));
         const auto company = companyOf(app);
         const QStringList link{"DEVOLUCION_CHEQUES_ENLACE", "DEVOLUCION_CHEQUES_MARCA"};
         if (!first)
@@ -302,10 +305,7 @@ void writeFile(const QString& path, const QString& text) {
 TEST(AdminCommand, TheDemoHoldsDocumentsOfEveryKindPostedAnnulledAndSound) {
     QTemporaryDir dir, config;
     const QString app = dir.filePath("app");
-    ASSERT_EQ(
-        admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"}, config.path())
-            .exitCode,
-        0);
+    ASSERT_TRUE(createDemo(app, config.path()));
     const auto company = companyOf(app);
     const auto count = [&](const QString& sql) { return valueIn(company, sql).toInt(); };
     struct Kind {
@@ -367,10 +367,7 @@ TEST(AdminCommand, TheDemoHoldsDocumentsOfEveryKindPostedAnnulledAndSound) {
 TEST(AdminCommand, RecalculationListsTheDamagedMonthsThenMendsThem) {
     QTemporaryDir dir, config;
     const QString app = dir.filePath("app");
-    ASSERT_EQ(
-        admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"}, config.path())
-            .exitCode,
-        0);
+    ASSERT_TRUE(createDemo(app, config.path()));
     const auto company = companyOf(app);
     const auto months = [&] {
         qv::fb::Database db;
@@ -472,10 +469,7 @@ TEST(AdminCommand, BackupIsProvedAndARestoreChecksItsRowsBeforeReplacingAnything
     QTemporaryDir dir, config;
     const QString app = dir.filePath("app");
     const QString backups = dir.filePath("respaldos");
-    ASSERT_EQ(
-        admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada"}, config.path())
-            .exitCode,
-        0);
+    ASSERT_TRUE(createDemo(app, config.path()));
     const auto company = companyOf(app);
     const int settings =
         static_cast<int>(valueIn(company, "select count(*) from configuracion").toInt());
