@@ -1,3 +1,4 @@
+#include "platform/PageExport.h"
 #include "platform/ReportEngine.h"
 #include "soporte/Tfinfovisita.h"
 #include "support/TestInstallation.h"
@@ -42,6 +43,9 @@ TEST(SupportReport, TheVisitReportMatchesItsDrawList) {
         out.write(lines.join('\n').toUtf8() + '\n');
     }
     EXPECT_EQ(lines.join('\n') + '\n', read(golden));
+    // For people to look at: the same pages as a PDF.
+    if (qEnvironmentVariableIsSet("QUORVAN_SHOTS"))
+        writePdf(*doc, qEnvironmentVariable("QUORVAN_SHOTS") + "/infovisita.pdf");
 
     ASSERT_GE(doc->pages.size(), 2);
     const int pages = static_cast<int>(doc->pages.size());

@@ -131,6 +131,9 @@ TEST_F(SupportWindowsTest, ANewEventStartsOnTheBanksModuleAndTheOptionsFollowThe
     EXPECT_EQ(ds.value("SOPO_ESTADO").toString(), "P");
     EXPECT_TRUE(ds.value("SOPO_ID").isNull());
     EXPECT_EQ(w->opciones()->recordCount(), 5);
+    // For people to look at: the window as it opens.
+    if (qEnvironmentVariableIsSet("QUORVAN_SHOTS"))
+        principal->grab().save(qEnvironmentVariable("QUORVAN_SHOTS") + "/evento.png");
 
     w->opcion()->setFocus();
     QTest::keyClick(w->opcion(), Qt::Key_Down);
