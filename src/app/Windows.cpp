@@ -29,6 +29,8 @@
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
 #include "shell/Navigation.h"
+#include "soporte/Tfinfovisita.h"
+#include "soporte/Tfsoporte.h"
 
 #include <QMdiArea>
 #include <QPointer>
@@ -123,6 +125,14 @@ void registerWindows(AppContext& app, Navigator& navigator) {
                       listadoCuentas(app.dm(), context.area ? context.area->window() : nullptr);
                       return nullptr;
                   });
+    navigator.add<Tfsoporte>(Target::SupportEvent);
+    // The visit report is a window of its own, centred on the desktop.
+    navigator.add(
+        Target::VisitReport, [](AppContext& app, const ChildContext& context) -> ChildWindow* {
+            auto* window = new Tfinfovisita(app, context.area ? context.area->window() : nullptr);
+            window->show();
+            return nullptr;
+        });
     navigator.add(Target::ThirdPartiesMaintenance,
                   [](AppContext& app, const ChildContext& context) -> ChildWindow* {
                       app.dm().mantenimientoTerceros = true;

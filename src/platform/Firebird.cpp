@@ -452,7 +452,10 @@ std::unique_ptr<Prepared> prepare(Transaction& tra, const QString& sql, size_t h
         const unsigned length = p->out->getLength(&st, i);
         const unsigned charSet = p->out->getCharSet(&st, i);
         const bool isText = c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING;
-        c.length = static_cast<int>(isText && charSet == 4 ? length / 4 : length);
+        // A blob's length is that of its identifier, no limit of what it holds.
+        c.length = c.sqlType == SQL_BLOB
+                       ? 0
+                       : static_cast<int>(isText && charSet == 4 ? length / 4 : length);
         c.nullable = p->out->isNullable(&st, i);
         c.kind = kindOf(c.sqlType, c.scale, c.subType);
         if (c.kind == Value::Kind::Null)

@@ -183,7 +183,7 @@ struct Column {
     int sqlType = 0;
     int subType = 0;
     int scale = 0;
-    int length = 0;   // in characters for text, bytes otherwise
+    int length = 0;   // in characters for text, bytes otherwise; 0 for a blob
     bool nullable = true;
     Value::Kind kind = Value::Kind::Null;
 };

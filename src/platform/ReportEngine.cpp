@@ -110,6 +110,25 @@ class ProjectReader {
             if (l.exclusion->field.isEmpty())
                 fail("la condición del informe " + name + " no nombra su campo");
         }
+        for (const QJsonValue& v : o["registro"].toArray()) {
+            const QJsonObject f = v.toObject();
+            ReportRecordField field;
+            field.field = f["campo"].toString().toUpper();
+            if (field.field.isEmpty())
+                fail("un campo del registro del informe " + name + " no nombra su campo");
+            field.label = f["etiqueta"].toString();
+            field.line = f["linea"].toInt();
+            field.x = measure(f, "x", Decimal());
+            field.valueX = measure(f, "x_valor", field.x);
+            field.width = measure(f, "ancho", Decimal());
+            field.wrap = f["envolver"].toBool();
+            if (field.wrap && field.width <= Decimal())
+                fail("el campo " + field.field + " se envuelve sin ancho");
+            const QJsonObject words = f["valores"].toObject();
+            for (auto it = words.begin(); it != words.end(); ++it)
+                field.words[it.key()] = it.value().toString();
+            l.record.push_back(field);
+        }
         return l;
     }
 
@@ -147,6 +166,41 @@ QString fitted(const ReportFont& font, const QString& text, Decimal width) {
     return pointMetrics(font.name, font.size).elidedText(text, Qt::ElideRight, points);
 }
 
+// A text broken into the lines that fit `width`: at its own line breaks, then between
+// words; a word wider than the width alone is cut where it must be.
+QStringList wrapped(const ReportFont& font, const QString& text, Decimal width) {
+    const QFontMetricsF metrics = pointMetrics(font.name, font.size);
+    const qreal points = static_cast<qreal>(width.units()) * 72 / Decimal::kOne;
+    const auto fits = [&](const QString& t) { return metrics.horizontalAdvance(t) <= points; };
+    QStringList lines;
+    QString normal = text;
+    normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace('\r', '\n');
+    for (const QString& paragraph : normal.split('\n')) {
+        QString line;
+        for (QString word : paragraph.split(' ', Qt::SkipEmptyParts)) {
+            const QString joined = line.isEmpty() ? word : line + ' ' + word;
+            if (fits(joined)) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty()) lines << line;
+            line.clear();
+            while (!fits(word)) {
+                qsizetype cut = word.size() - 1;
+                while (cut > 1 && !fits(word.left(cut)))
+                    --cut;
+                lines << word.left(cut);
+                word = word.mid(cut);
+            }
+            line = word;
+        }
+        lines << line;
+    }
+    while (lines.size() > 1 && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
 class Layouter {
   public:
     Layouter(const ReportLayout& layout, const ReportRows& rows, int capacity)
@@ -165,6 +219,8 @@ class Layouter {
         for (const ReportGroup& g : l_.groups)
             groupIndex_.push_back(index(g.field));
         if (l_.exclusion) exclusionIndex_ = index(l_.exclusion->field);
+        for (const ReportRecordField& f : l_.record)
+            recordIndex_.push_back(index(f.field));
         sums_.resize(l_.groups.size());
     }
 
@@ -249,7 +305,39 @@ class Layouter {
         }
     }
 
+    // The row as its record: each line of fields, as many lines as its wrapped values
+    // take, then a blank line.
+    void record(const std::vector<Value>& row) {
+        std::map<int, std::vector<size_t>> lines;
+        for (size_t i = 0; i < l_.record.size(); ++i)
+            lines[l_.record[i].line].push_back(i);
+        for (const auto& [number, fields] : lines) {
+            std::vector<Line> out(1);
+            for (size_t i : fields) {
+                const ReportRecordField& f = l_.record[i];
+                QString text = shown(row[recordIndex_[i]], {});
+                const auto word = f.words.find(text);
+                if (word != f.words.end()) text = word->second;
+                if (!f.label.isEmpty()) out[0].cells.push_back({f.x, f.label, false});
+                const QStringList parts = f.wrap
+                                              ? wrapped(l_.detailFont, text, f.width)
+                                              : QStringList{fitted(l_.detailFont, text, f.width)};
+                for (qsizetype p = 0; p < parts.size(); ++p) {
+                    if (out.size() <= static_cast<size_t>(p)) out.emplace_back();
+                    out[p].cells.push_back({f.valueX, parts[p], false});
+                }
+            }
+            for (const Line& line : out)
+                add(line);
+        }
+        add(Line{});
+    }
+
     void detail(const std::vector<Value>& row) {
+        if (!l_.record.empty()) {
+            record(row);
+            return;
+        }
         Line line;
         for (size_t i = 0; i < l_.columns.size(); ++i)
             line.cells.push_back(
@@ -287,6 +375,7 @@ class Layouter {
     std::vector<int> columnIndex_;
     std::vector<int> groupIndex_;
     int exclusionIndex_ = -1;
+    std::vector<int> recordIndex_;
     std::vector<std::vector<Line>> pages_;
     std::vector<Line> open_;
     std::vector<std::map<QString, Decimal>> sums_;

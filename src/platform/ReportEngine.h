@@ -86,6 +86,21 @@ struct ReportExclusion {
     Decimal x;
 };
 
+// A field of a record layout: `label` at `x`, the value from `valueX` in `width` (the
+// stored codes of `words` shown as their words). A wrapped field breaks its value into as
+// many lines as it needs at the width, at its own line breaks too; the fields of one `line`
+// share it.
+struct ReportRecordField {
+    QString field;
+    QString label;
+    int line = 0;
+    Decimal x;
+    Decimal valueX;
+    Decimal width;
+    bool wrap = false;
+    std::map<QString, QString> words;
+};
+
 struct ReportLayout {
     QString name;
     QString connection;
@@ -103,6 +118,9 @@ struct ReportLayout {
     QString totalsText;              // the report totals' line, when there are sums
     QStringList totals;
     std::optional<ReportExclusion> exclusion;
+    // Each row as a record of labelled lines instead of a line of columns, a blank line
+    // between records.
+    std::vector<ReportRecordField> record;
 
     // Height of a line of the detail font, and of the title font.
     Decimal lineHeight() const;
@@ -120,6 +138,9 @@ struct ReportLayout {
 //                  "pie": "Total {BANC_NOMBRE}", "sumas": ["CUBA_GMFPOR"]}],
 //      "totales": {"texto": "Total general", "sumas": ["CUBA_GMFPOR"]},
 //      "excluir": {"campo": "ANULADO", "valor": "S", "marca": "ANULADO", "x": "7.6"}}}}
+// or, for a record per row, "registro": [{"campo": "SOPO_EXPLICACION", "etiqueta":
+//   "Diagnóstico:", "linea": 3, "x": "0.5", "x_valor": "1.8", "ancho": "6.2",
+//   "envolver": true, "valores": {"R": "Resuelto"}}, ...] instead of "columnas".
 // Measures are inches written as text, exact to four decimals.
 class ReportProject {
   public:

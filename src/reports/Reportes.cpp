@@ -20,10 +20,11 @@ const QString kListadoCuentas = QStringLiteral(
 
 } // namespace
 
-ReportOutput salidaReporte(Tfdm& dm, QWidget* parent, OutputOptions::Destination destination) {
+ReportOutput salidaReporte(Tfdm& dm, QWidget* parent, OutputOptions::Destination destination,
+                           const QString& caption) {
     ReportOutput output;
-    output.choose = [&dm, parent, destination] {
-        return TdtSetupForm::ejecuta(dm.modal(), QString(), destination, {}, parent);
+    output.choose = [&dm, parent, destination, caption] {
+        return TdtSetupForm::ejecuta(dm.modal(), QString(), destination, {}, parent, caption);
     };
     output.runModal = [&dm](QDialog& dialog) { return dm.modal().run(dialog); };
     output.inform = [&dm](const QString& text) { dm.messages().inform(text); };

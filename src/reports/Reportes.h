@@ -9,10 +9,12 @@ namespace qv {
 class Tfdm;
 
 // Where a report of the module goes: the output options window first, with `destination`
-// preselected; the missing report and the failures told through the data module.
+// preselected (and `caption` as its caption when given); the missing report and the
+// failures told through the data module.
 ReportOutput
 salidaReporte(Tfdm& dm, QWidget* parent,
-              OutputOptions::Destination destination = OutputOptions::Destination::Preview);
+              OutputOptions::Destination destination = OutputOptions::Destination::Preview,
+              const QString& caption = {});
 
 // A report project of the banks' folder of the application directory, by its file name
 // ("reportes/comprobantes.rav"), with the parameters "Compania" and "Usuario" set and the

@@ -134,8 +134,9 @@ TdtSetupForm::TdtSetupForm(ModalRunner& modal, const QString& printer, Destinati
 
 std::optional<OutputOptions> TdtSetupForm::ejecuta(ModalRunner& modal, const QString& printer,
                                                    Destination destination, Allowed allowed,
-                                                   QWidget* parent) {
+                                                   QWidget* parent, const QString& caption) {
     TdtSetupForm form(modal, printer, destination, allowed, parent);
+    if (!caption.isEmpty()) form.setWindowTitle(caption);
     if (modal.run(form) != QDialog::Accepted) return std::nullopt;
     return form.options();
 }

@@ -41,9 +41,11 @@ public:
                  Allowed allowed, QWidget* parent = nullptr);
 
     // Shows the window through the modal runner: the choices on "OK", nothing on "Cancelar".
+    // A print may give the window a caption of its own.
     static std::optional<OutputOptions> ejecuta(ModalRunner& modal, const QString& printer,
                                                 Destination destination, Allowed allowed = {},
-                                                QWidget* parent = nullptr);
+                                                QWidget* parent = nullptr,
+                                                const QString& caption = {});
 
     // The choices as the window stands: copies only when a number from 1 up is typed; the
     // file name trimmed and given the format's extension when its name has no dot.

@@ -271,6 +271,10 @@ TEST_F(ReportEngineTest, AnInvalidProjectIsRefused) {
          R"({"formato": "QUORVAN-INFORMES", "version": 1, "informes": {"x": {"conexion": "d",
              "columnas": [{"campo": "A", "x": "dos"}]}}})",
          "la medida \"x\""},
+        {"record field wrapped without width",
+         R"({"formato": "QUORVAN-INFORMES", "version": 1, "informes": {"x": {"conexion": "d",
+             "registro": [{"campo": "CONCEPTO", "envolver": true}]}}})",
+         "el campo CONCEPTO se envuelve sin ancho"},
     };
     for (const Case& c : cases) {
         errors.clear();
@@ -326,4 +330,51 @@ TEST_F(ReportEngineTest, RowsComeFromAQueryOrADataSet) {
             EXPECT_EQ(fromDataSet.rows[i][j].toString(), read.rows[i][j].toString());
     ds.close();
     db.drop();
+}
+
+// A record layout: each row as labelled lines, a long text broken between words (a word
+// wider than the width cut), at its own line breaks too, every piece within the width and
+// the pieces running on onto the next page; codes shown as their words.
+TEST_F(ReportEngineTest, ARecordLayoutWrapsLongTextsOntoTheNextPage) {
+    put(path, R"({"formato": "QUORVAN-INFORMES", "version": 1, "informes": {"fichas": {
+        "conexion": "dfichas", "encabezado": "Fichas",
+        "pagina": {"ancho": "6", "alto": "3", "margen_izquierdo": "0.5", "margen_derecho": "0.5",
+                   "margen_superior": "0.5", "margen_inferior": "0.5"},
+        "fuentes": {"titulo": {"nombre": "Arial", "tam": 12}, "detalle": {"nombre": "Arial", "tam": 8}},
+        "registro": [
+          {"campo": "CUENTA", "etiqueta": "Cuenta:", "linea": 0, "x": "0.5", "x_valor": "1.2", "ancho": "1"},
+          {"campo": "ANULADO", "etiqueta": "Estado:", "linea": 0, "x": "3", "x_valor": "3.6", "ancho": "1",
+           "valores": {"S": "Anulado", "N": "Vigente"}},
+          {"campo": "CONCEPTO", "etiqueta": "Concepto:", "linea": 1, "x": "0.5", "x_valor": "1.2",
+           "ancho": "1.5", "envolver": true}]}}})");
+    ReportRows rows = payments();
+    rows.rows.resize(2);
+    rows.rows[0][2] = QString("Primera línea\r\nsegunda línea del concepto que sigue y sigue "
+                              "SUPERCALIFRAGILISTICOESPIALIDOSOSUPERCALIFRAGILISTICO fin");
+    Report r = report();
+    r.bind("dfichas", rows);
+    const std::optional<PageDocument> doc = r.document("fichas", QDate(2024, 3, 31));
+    ASSERT_TRUE(doc);
+    QStringList pieces;
+    int pageOfFin = -1;
+    for (int p = 0; p < doc->pages.size(); ++p)
+        for (const DrawOp& op : doc->pages[p]) {
+            if (op.kind != DrawOp::Kind::Text || op.x.toString(4) != "1.2000") continue;
+            pieces << op.text;
+            EXPECT_LE(PageCanvas::textWidth("Arial", 8, op.text), Decimal::parse("1.5").value())
+                << op.text.toStdString();
+            if (op.text.endsWith("fin")) pageOfFin = p;
+        }
+    ASSERT_GE(pieces.size(), 8) << pieces.join('|').toStdString();
+    EXPECT_EQ(pieces[0], "01");
+    EXPECT_EQ(pieces[1], "Primera línea");
+    EXPECT_TRUE(pieces[2].startsWith("segunda")) << pieces[2].toStdString();
+    EXPECT_EQ(pieces.join("").remove(' '),
+              QString("01Primeralíneasegundalíneadelconceptoquesigueysigue"
+                      "SUPERCALIFRAGILISTICOESPIALIDOSOSUPERCALIFRAGILISTICOfin01Pagoanulado"));
+    EXPECT_GT(pageOfFin, 0) << "the text runs on onto the next page";
+    const QStringList lines = doc->describe();
+    EXPECT_EQ(lines.filter("\"Vigente\"").size(), 1);
+    EXPECT_EQ(lines.filter("\"Anulado\"").size(), 1);
+    EXPECT_EQ(lines.filter("\"Concepto:\"").size(), 2);
 }

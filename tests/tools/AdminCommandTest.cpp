@@ -252,6 +252,12 @@ TEST(AdminCommand, UpgradeLinksTheReturnsStoredBeforeTheirLink) {
             for (const QString& trigger : link)
                 execIn(company, "alter trigger " + trigger + " active");
             execIn(company, "update version_esquema set vees_version = 17");
+            // Nor has a database of version 17 what the later steps bring.
+            for (const char* later :
+                 {"drop trigger soporte_numero", "drop table soporte", "drop table opciones",
+                  "drop table modulos", "drop table programas", "drop table asesores",
+                  "drop sequence gen_soporte"})
+                execIn(company, later);
         }
 
         const Outcome r = admin({"actualizar", "--directorio", app}, config.path());
