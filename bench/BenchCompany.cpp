@@ -248,4 +248,13 @@ void registerDirectory(const BenchCompany& company, const QString& configDirecto
         .setValue("Directorio", company.directory);
 }
 
+BenchCompany companyFromArguments(int argc, char** argv, const QTemporaryDir& temp,
+                                  int& documents) {
+    documents = argc > 1 ? atoi(argv[1]) : 1000000;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.filePath("co");
+    BenchCompany company = generateCompany(folder, documents);
+    registerDirectory(company, temp.filePath("config"));
+    return company;
+}
+
 } // namespace qv::bench

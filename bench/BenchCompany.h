@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -28,6 +29,11 @@ void setDocumentTriggers(fb::Database& db, bool active);
 // Names the company's installation as the application directory, with the user settings
 // kept in `configDirectory`.
 void registerDirectory(const BenchCompany& company, const QString& configDirectory);
+
+// The company a benchmark's arguments name, "[documents] [folder]": `documents` (default
+// 1,000,000) in `folder` (default a folder in `temp`), generated unless already there and
+// named as the application directory with the user settings kept in `temp`.
+BenchCompany companyFromArguments(int argc, char** argv, const QTemporaryDir& temp, int& documents);
 
 // Median of a list of durations in milliseconds.
 double median(std::vector<double> values);

@@ -247,10 +247,45 @@ BEGIN
   SUSPEND;
 END^
 
+-- The first day, from DESDE on, at whose end the account's balance is below zero once
+-- CARGO more is taken out of it on DESDE; no row when it never is. The balance runs
+-- over every stored movement, those dated after today included.
+CREATE OR ALTER PROCEDURE PROYECCION_NEGATIVA_BANCO (
+  CUENTA INTEGER, DESDE DATE, CARGO DECIMAL(15,2))
+RETURNS (FECHA DATE)
+AS
+DECLARE VARIABLE SALDO DECIMAL(15,2);
+DECLARE VARIABLE DIA DATE;
+DECLARE VARIABLE NETO DECIMAL(15,2);
+BEGIN
+  SELECT SALDO FROM SALDO_CUENTA_BANCO(:CUENTA, :DESDE) INTO :SALDO;
+  SALDO = SALDO - COALESCE(CARGO, 0);
+  FECHA = DESDE;
+  FOR SELECT FECHA, SUM(DEBITO - CREDITO)
+        FROM MOVIMIENTO_BANCO
+       WHERE CUBA_COD = :CUENTA AND FECHA >= :DESDE
+       GROUP BY FECHA
+       ORDER BY FECHA
+        INTO :DIA, :NETO
+  DO
+  BEGIN
+    IF (DIA > FECHA AND SALDO < 0) THEN
+    BEGIN
+      SUSPEND;
+      EXIT;
+    END
+    SALDO = SALDO + NETO;
+    FECHA = DIA;
+  END
+  IF (SALDO < 0) THEN
+    SUSPEND;
+END^
+
 -- One row per account (INACTIVAS 'S' includes the inactive ones): balance
 -- at the start of DESDE, debits and credits from DESDE to HASTA (both
--- included), balance at the end of HASTA, and the balance over every
--- stored movement whatever its date.
+-- included), balance at the end of HASTA, the balance over every stored
+-- movement whatever its date (the projected balance, post-dated documents
+-- included) and the first day after today whose balance is below zero.
 CREATE OR ALTER PROCEDURE RESUMEN_SALDOS_BANCO (
   DESDE DATE, HASTA DATE, INACTIVAS CHAR(1))
 RETURNS (
@@ -263,7 +298,8 @@ RETURNS (
   DEBITOS       DECIMAL(15,2),
   CREDITOS      DECIMAL(15,2),
   SALDO_FINAL   DECIMAL(15,2),
-  SALDO_ULTIMO  DECIMAL(15,2))
+  SALDO_ULTIMO  DECIMAL(15,2),
+  FECHA_NEGATIVO DATE)
 AS
 DECLARE VARIABLE DEB_INICIO DECIMAL(15,2);
 DECLARE VARIABLE CRE_INICIO DECIMAL(15,2);
@@ -297,6 +333,9 @@ BEGIN
     SELECT COALESCE(SUM(SABA_DEBITOS - SABA_CREDITOS), 0)
       FROM SALDOS_BANCO WHERE CUBA_COD = :CUBA_COD
       INTO :SALDO_ULTIMO;
+    FECHA_NEGATIVO = NULL;
+    SELECT FECHA FROM PROYECCION_NEGATIVA_BANCO(:CUBA_COD, CURRENT_DATE + 1, 0)
+      INTO :FECHA_NEGATIVO;
     SUSPEND;
   END
 END^

@@ -23,6 +23,8 @@ inline const QString kRecalcNotice = QStringLiteral(
     "las operaciones directamente por las opciones del programa.");
 inline const QString kRecalcButton = QStringLiteral("F5: Recalcular");
 inline const QString kRecalcLeave = QStringLiteral("Salir");
+inline const QString kMendQuestion =
+    QStringLiteral("El saldo guardado de %1 meses difiere de los documentos. ¿Desea corregirlos?");
 inline const QString kRecalculating = QStringLiteral("Recalculando saldos de bancos ...");
 
 } // namespace qv::texts

@@ -36,6 +36,14 @@ Tfresumensaldos::Tfresumensaldos(AppContext& app, const ChildContext& context)
          {std::pair{"SALDO_INICIAL", "Saldo Inicial"}, std::pair{"DEBITOS", "Débitos"},
           std::pair{"CREDITOS", "Créditos"}, std::pair{"SALDO_FINAL", "Saldo final"}})
         grid_->addColumn(field, QString::fromUtf8(title), 110).money().sum();
+    // The projected balance, post-dated documents included, and the first day after today
+    // on which the account's balance is below zero: its row is painted red.
+    grid_->addColumn("SALDO_ULTIMO", QStringLiteral("Saldo proyectado"), 110).money().sum();
+    grid_->addColumn("FECHA_NEGATIVO", QStringLiteral("Negativo el"), 80);
+    grid_->setRowPainter([](const GridRow& row) {
+        return row.value("FECHA_NEGATIVO").isNull() ? RowColors{}
+                                                    : RowColors{QColor(), QColor(Qt::red)};
+    });
     grid_->setReadOnly(true);
     grid_->setSearchTimeout(searchDuration());
     grid_->setOutput(QStringLiteral("Comprobante contable"), QStringLiteral("ResuMoviCta"));

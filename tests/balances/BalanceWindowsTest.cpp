@@ -13,6 +13,9 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <chrono>
+#include <thread>
+
 using namespace qv;
 using namespace qv::test;
 
@@ -110,8 +113,9 @@ TEST_F(BalanceWindowsTest, SummaryMovesByMonthAcrossTheYearAndKeepsItsAccount) {
     Tfresumensaldos* w = openSummary();
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), "Resumen movimiento por cuenta");
-    EXPECT_EQ(titles(w->grid()), (QStringList{"Cód.", "Número", "Banco", "Titular", "Saldo Inicial",
-                                              "Débitos", "Créditos", "Saldo final"}));
+    EXPECT_EQ(titles(w->grid()),
+              (QStringList{"Cód.", "Número", "Banco", "Titular", "Saldo Inicial", "Débitos",
+                           "Créditos", "Saldo final", "Saldo proyectado", "Negativo el"}));
     EXPECT_EQ(w->year(), QDate::currentDate().year());
     EXPECT_EQ(w->month(), QDate::currentDate().month());
     // Active accounts only, in code order.
@@ -239,6 +243,55 @@ TEST_F(BalanceWindowsTest, TheOpeningBoxKeepsItsPlaceFromTheRightEdge) {
     EXPECT_EQ(m->saldoLabel()->x(), m->saldoInicial()->x() - 75);
 }
 
+// Post-dated documents: the summary shows the balance after them and paints red, with the
+// day, an account whose balance they take below zero.
+TEST_F(BalanceWindowsTest, TheSummaryShowsTheProjectedBalanceAndTheDayItGoesBelowZero) {
+    const QDate today = QDate::currentDate();
+    const int a = accountId("02");
+    inst.exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "
+              "ncbc_fecha, ncbc_monto) values (950, ?, 'NC', '950000', ?, 1000)",
+              {a, today});
+    const Decimal now =
+        inst.value("select saldo from saldo_cuenta_banco(?, ?)", {a, today.addDays(1)}).toDecimal();
+    const Decimal overdraft = now + Decimal::fromInt(100);
+    inst.exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+              "cheq_monto, cheq_gmfporc, cheq_gmfmonto) values "
+              "(951, ?, 'CH', '950001', ?, ?, 0, 0)",
+              {a, today.addDays(10), overdraft});
+    inst.exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "
+              "ncbc_fecha, ncbc_monto) values (952, ?, 'NC', '950002', ?, 500)",
+              {a, today.addDays(20)});
+    Tfresumensaldos* w = openSummary();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->cuentas().locate("CUBA_CODCTA", {"02"}));
+    EXPECT_EQ(w->cuentas().value("SALDO_ULTIMO").toDecimal(),
+              now - overdraft + Decimal::fromInt(500));
+    EXPECT_EQ(w->cuentas().value("FECHA_NEGATIVO").toDate(), today.addDays(10));
+    const auto foreground = [&](const QString& code) {
+        EXPECT_TRUE(w->cuentas().locate("CUBA_CODCTA", {code}));
+        const int row = w->cuentas().recNo();
+        return w->grid()->dataModel()->index(row, 0).data(Qt::ForegroundRole).value<QColor>();
+    };
+    EXPECT_EQ(foreground("02"), QColor(Qt::red));
+    EXPECT_NE(foreground("01"), QColor(Qt::red));
+
+    // A credit note dated the same day keeps the balance above zero: the row is plain again.
+    inst.exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "
+              "ncbc_fecha, ncbc_monto) values (953, ?, 'NC', '950003', ?, 100)",
+              {a, today.addDays(10)});
+    w->grid()->setFocus();
+    key(Qt::Key_F2);
+    ASSERT_TRUE(w->cuentas().locate("CUBA_CODCTA", {"02"}));
+    EXPECT_TRUE(w->cuentas().value("FECHA_NEGATIVO").isNull());
+    EXPECT_NE(foreground("02"), QColor(Qt::red));
+    // One more unit taken out the day after tomorrow leaves that day above zero but takes
+    // the balance below it on the day of the cheque.
+    EXPECT_EQ(
+        inst.value("select fecha from proyeccion_negativa_banco(?, ?, 1)", {a, today.addDays(2)})
+            .toDate(),
+        today.addDays(10));
+}
+
 TEST_F(BalanceWindowsTest, F8OnAnEmptySummaryDoesNothing) {
     inst.exec("update cuentas_banco set cuba_estado = 'S'");
     Tfresumensaldos* w = openSummary();
@@ -271,12 +324,196 @@ TEST_F(BalanceWindowsTest, RecalculationMendsTheStoredBalancesAndEscBeforeF5Does
     w = openRecalc();
     ASSERT_NE(w, nullptr);
     w->recalcularButton()->setFocus();
+    ctx.answers->answer(true);
     key(Qt::Key_F5);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(active<Tfchequeosaldos>(), nullptr);
     EXPECT_NE(storedBalances(inst.company()), damaged);
     EXPECT_EQ(inst.value("select count(*) from diferencias_saldos_banco").toInt(), 0);
+    ASSERT_EQ(ctx.answers->messages.size(), 1u);
+    EXPECT_EQ(ctx.answers->messages[0].kind, ScriptedAnswerer::Kind::Ask);
+
+    // Nothing differs now: F5 closes the window without a question.
+    ctx.answers->clear();
+    w = openRecalc();
+    ASSERT_NE(w, nullptr);
+    w->recalcularButton()->setFocus();
+    key(Qt::Key_F5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(active<Tfchequeosaldos>(), nullptr);
     EXPECT_TRUE(ctx.answers->messages.empty());
+}
+
+TEST_F(BalanceWindowsTest, RecalculationListsTheDifferingMonthsAndMendsOnlyWhenConfirmed) {
+    // Three months damaged by hand: one changed, one deleted, one stray.
+    const int a = accountId("02");
+    inst.exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "
+              "ncbc_fecha, ncbc_monto) values (961, ?, 'NC', '960001', '2025/05/10', 300)",
+              {a});
+    inst.exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "
+              "ncbc_fecha, ncbc_monto) values (962, ?, 'NC', '960002', '2025/06/10', 400)",
+              {a});
+    inst.exec("update saldos_banco set saba_creditos = saba_creditos + 12.5 where cuba_cod = ? "
+              "and saba_ano = 2025 and saba_mes = 5",
+              {a});
+    inst.exec("delete from saldos_banco where cuba_cod = ? and saba_ano = 2025 and saba_mes = 6",
+              {a});
+    inst.exec("insert into saldos_banco (cuba_cod, saba_ano, saba_mes, saba_debitos, "
+              "saba_creditos, saba_usuario) values (?, 1999, 7, 5, 0, 'OTRO')",
+              {a});
+    const auto damaged = storedBalances(inst.company());
+    principal->navigator().open(Target::BalanceRecalculation);
+    Tfchequeosaldos* w = active<Tfchequeosaldos>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->grid()->isVisible());
+    w->recalcularButton()->setFocus();
+    ctx.answers->answer(false);
+    key(Qt::Key_F5);
+    ASSERT_EQ(ctx.answers->messages.size(), 1u);
+    EXPECT_EQ(ctx.answers->messages[0].text,
+              "El saldo guardado de 3 meses difiere de los documentos. ¿Desea corregirlos?");
+    // Declined: the window stays with the list, and nothing was written.
+    EXPECT_EQ(active<Tfchequeosaldos>(), w);
+    EXPECT_TRUE(w->grid()->isVisible());
+    EXPECT_FALSE(w->panel()->isVisible());
+    EXPECT_EQ(storedBalances(inst.company()), damaged);
+    QStringList listed, expected{"02 2025/5", "02 2025/6", "02 1999/7"};
+    for (w->diferencias().first(); !w->diferencias().eof(); w->diferencias().next()) {
+        listed << w->diferencias().value("CUBA_CODCTA").toString() + " " +
+                      w->diferencias().value("ANO").toString() + "/" +
+                      w->diferencias().value("MES").toString();
+        const Decimal guardado = w->diferencias().value("GUARDADO").toDecimal();
+        const Decimal calculado = w->diferencias().value("CALCULADO").toDecimal();
+        EXPECT_EQ(w->diferencias().value("DIFERENCIA").toDecimal(), guardado - calculado);
+    }
+    listed.sort();
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    // Stored and computed: a month's debits less its credits.
+    const std::map<int, std::pair<Decimal, Decimal>> figures = {
+        {1999, {Decimal::fromInt(5), Decimal()}},
+        {2025, {Decimal::fromInt(300) - Decimal::fromScaled(125, 1), Decimal::fromInt(300)}}};
+    for (const auto& [year, sums] : figures) {
+        ASSERT_TRUE(w->diferencias().locate("ANO", {year}));
+        EXPECT_EQ(w->diferencias().value("GUARDADO").toDecimal(), sums.first);
+        EXPECT_EQ(w->diferencias().value("CALCULADO").toDecimal(), sums.second);
+    }
+
+    // Confirmed: the three months are mended and the window closes.
+    ctx.answers->clear();
+    ctx.answers->answer(true);
+    w->recalcularButton()->setFocus();
+    key(Qt::Key_F5);
+    flushDeletes();
+    EXPECT_EQ(active<Tfchequeosaldos>(), nullptr);
+    EXPECT_EQ(inst.value("select count(*) from diferencias_saldos_banco").toInt(), 0);
+    EXPECT_TRUE(balancesEqualTheirRebuild(inst.company()));
+}
+
+// The recalculation waits for another that holds the stored balances; the clerk presses F5
+// again meanwhile, then the waiting call is cancelled through the attachment: the error is
+// shown, the window stays open with its panel, the stored balances stay as they were and
+// the second F5 is dropped (no second question, no second run).
+TEST_F(BalanceWindowsTest, ACancelledRecalculationChangesNothingAndAnF5PressedMeanwhileIsDropped) {
+    inst.exec("update saldos_banco set saba_debitos = saba_debitos + 500");
+    const auto damaged = storedBalances(inst.company());
+    principal->navigator().open(Target::BalanceRecalculation);
+    Tfchequeosaldos* w = active<Tfchequeosaldos>();
+    ASSERT_NE(w, nullptr);
+    w->recalcularButton()->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+
+    fb::Database other;
+    other.connect(inst.company());
+    auto holder = std::make_unique<fb::Transaction>(
+        other, fb::TransactionOptions::reserving({QStringLiteral("SALDOS_BANCO")}));
+    std::thread clerk([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        QCoreApplication::postEvent(focused,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier));
+        QCoreApplication::postEvent(focused,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        app().dm().Quorvan().cancelOperation();
+        // Should the cancel miss the call, the holder lets it through and the test fails
+        // instead of waiting for ever.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        holder->rollback();
+    });
+    ctx.answers->answer(true);
+    key(Qt::Key_F5);
+    clerk.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(active<Tfchequeosaldos>(), w);
+    EXPECT_TRUE(w->panel()->isVisible());
+    ASSERT_EQ(ctx.answers->messages.size(), 2u) << ctx.answers->texts().join("\n").toStdString();
+    EXPECT_EQ(ctx.answers->messages[0].kind, ScriptedAnswerer::Kind::Ask);
+    EXPECT_EQ(ctx.answers->messages[1].kind, ScriptedAnswerer::Kind::Error);
+    EXPECT_EQ(storedBalances(inst.company()), damaged);
+}
+
+TEST_F(BalanceWindowsTest, AMovementWindowWithoutAnyAccountShowsNothingAndAZeroOpening) {
+    for (const char* sql :
+         {"delete from devolucion_cheques", "delete from consigna_detalle", "delete from consigna",
+          "delete from cheques", "delete from retiros", "delete from traslados",
+          "delete from notas_debito", "delete from notas_credito", "delete from interfaz_bancos",
+          "delete from prefijos_bancos", "update formas_pago set fopa_ctabco = null",
+          "delete from cuentas_banco"})
+        inst.exec(sql);
+    app().dm().mesActual = "3";
+    app().dm().anoActual = "2024";
+    // Opened as the summary's detail opens it.
+    Tfresumensaldos* summary = openSummary();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_TRUE(summary->cuentas().isEmpty());
+    auto* m = new Tfmovcuenta(app(), summary->context());
+    m->open();
+    EXPECT_EQ(m->cuentaActual(), 0);
+    EXPECT_EQ(m->cuenta()->currentIndex(), -1);
+    EXPECT_TRUE(m->movimientos().isEmpty());
+    EXPECT_EQ(m->saldoInicial()->text(), Decimal().currencyText(QLocale()));
+    EXPECT_TRUE(ctx.answers->messages.empty()) << ctx.answers->texts().join("\n").toStdString();
+    // F2 reads the same nothing again.
+    m->grid()->setFocus();
+    key(Qt::Key_F2);
+    EXPECT_TRUE(m->movimientos().isEmpty());
+    EXPECT_TRUE(ctx.answers->messages.empty()) << ctx.answers->texts().join("\n").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The module starting with the summary switched on: the real window opens on the current
+// month, or the refusal shows when the clerk lacks option 120.
+TEST(BalanceSummaryAtStartUp, OpensTheSummaryWindowOnlyWithOption120) {
+    for (const bool granted : {true, false}) {
+        SCOPED_TRACE(granted ? "granted" : "refused");
+        TestInstallation inst;
+        inst.setSetting("BANCOS", "GENERAL",
+                        "MOSTRAR EL RESUMEN DE SALDOS POR CUENTA AL ENTRAR AL MODULO", "SI");
+        inst.exec("update or insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, "
+                  "acus_si) values ('AUXILIAR', 'BANCOS', 120, ?) "
+                  "matching (user_cod, acus_modulo, acus_opcion)",
+                  {granted ? "S" : "N"});
+        auto ctx = inst.context("AUXILIAR");
+        Tfprincipal principal(*ctx.app);
+        registerWindows(*ctx.app, principal.navigator());
+        principal.show();
+        QApplication::setActiveWindow(&principal);
+        principal.runFirstActivation();
+        auto* summary = qobject_cast<Tfresumensaldos*>(principal.mdiArea()->activeSubWindow());
+        if (granted) {
+            ASSERT_NE(summary, nullptr);
+            EXPECT_EQ(summary->windowTitle(), "Resumen movimiento por cuenta");
+            EXPECT_EQ(summary->month(), QDate::currentDate().month());
+            EXPECT_FALSE(summary->cuentas().isEmpty());
+            EXPECT_TRUE(ctx.answers->messages.empty());
+        } else {
+            EXPECT_EQ(summary, nullptr);
+            EXPECT_EQ(ctx.answers->texts(), QStringList{texts::kAccessRefused});
+        }
+    }
 }
 
 } // namespace

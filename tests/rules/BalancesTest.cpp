@@ -5,8 +5,11 @@
 #include <QDate>
 #include <QRandomGenerator>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -27,12 +30,21 @@ class BalancesTest : public ::testing::Test {
   protected:
     TestInstallation inst;
 
+    // One attachment for the whole test: attaching is most of the cost of a statement.
+    fb::Database& db() {
+        if (!db_.isConnected()) db_.connect(inst.company());
+        return db_;
+    }
     std::vector<std::vector<Value>> rows(const QString& sql,
                                          const std::vector<Value>& params = {}) {
-        fb::Database db;
-        db.connect(inst.company());
-        fb::Transaction tra(db);
+        fb::Transaction tra(db());
         return fb::selectAll(tra, sql, params);
+    }
+    // Runs a statement as the database owner, committed.
+    void exec(const QString& sql, const std::vector<Value>& params = {}) {
+        fb::Transaction tra(db());
+        tra.execute(sql, params);
+        tra.commit();
     }
 
     // What the documents move, computed here from the seven tables' own rows.
@@ -89,6 +101,65 @@ class BalancesTest : public ::testing::Test {
         return out;
     }
 
+    // A random amount of money, 1.00 to 89,999.99.
+    static QString money(QRandomGenerator& rng) {
+        return QString("%1.%2").arg(rng.bounded(1, 90000)).arg(rng.bounded(100), 2, 10, QChar('0'));
+    }
+
+    // Documents 1 to `count` on the demo's accounts 1 to 3, dated by `date`: document i is
+    // of the kind i % 7 (0 cheque, 1 credit note, 2 debit note, 3 transfer, 4 deposit of
+    // three lines, 5 withdrawal, 6 returned cheque), each with its levy and tax.
+    void generate(QRandomGenerator& rng, int count, const std::function<QString()>& date) {
+        for (int i = 1; i <= count; ++i) {
+            const int account = rng.bounded(1, 4);
+            const QString number = QString::number(800000 + i);
+            switch (i % 7) {
+            case 0:
+                exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, "
+                     "cheq_fecha, cheq_monto, cheq_gmfporc, cheq_gmfmonto) values "
+                     "(?, ?, 'CH', ?, ?, ?, 4, ?)",
+                     {i, account, number, date(), money(rng), money(rng)});
+                break;
+            case 1:
+                exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "
+                     "ncbc_fecha, ncbc_monto) values (?, ?, 'NC', ?, ?, ?)",
+                     {i, account, number, date(), money(rng)});
+                break;
+            case 2:
+                exec("insert into notas_debito (ndbc_id, cuba_cod, prba_pref, ndbc_numero, "
+                     "ndbc_fecha, ndbc_monto, ndbc_ivamonto, ndbc_gmfmonto) values "
+                     "(?, ?, 'ND', ?, ?, ?, ?, ?)",
+                     {i, account, number, date(), money(rng), money(rng), money(rng)});
+                break;
+            case 3:
+                exec("insert into traslados (tras_id, cuba_cod, prba_pref, tras_numero, "
+                     "tras_fecha, tras_monto, tras_ctadest, tras_gmfmonto) values "
+                     "(?, ?, 'TR', ?, ?, ?, ?, ?)",
+                     {i, account, number, date(), money(rng), account % 3 + 1, money(rng)});
+                break;
+            case 4:
+                exec("insert into consigna (cons_id, cuba_cod, prba_pref, cons_numero, "
+                     "cons_fecha) values (?, ?, 'CN', ?, ?)",
+                     {i, account, number, date()});
+                for (int line = 1; line <= 3; ++line)
+                    exec("insert into consigna_detalle (cons_id, code_item2, fopa_id, "
+                         "code_monto) values (?, ?, 1, ?)",
+                         {i, line, money(rng)});
+                break;
+            case 5:
+                exec("insert into retiros (reti_id, cuba_cod, prba_pref, reti_numero, "
+                     "reti_fecha, reti_monto, reti_gmfmonto) values (?, ?, 'RT', ?, ?, ?, ?)",
+                     {i, account, number, date(), money(rng), money(rng)});
+                break;
+            case 6:
+                exec("insert into devolucion_cheques (dvch_id, cuba_cod, prba_pref, "
+                     "dvch_numdoc, dvch_fecha, dvch_monto) values (?, ?, 'DV', ?, ?, ?)",
+                     {i, account, number.right(6), date(), money(rng)});
+                break;
+            }
+        }
+    }
+
     int recalculate() {
         fb::Database db;
         db.connect(inst.company("AUXILIAR"));
@@ -101,6 +172,9 @@ class BalancesTest : public ::testing::Test {
         tra.commit();
         return changed;
     }
+
+  private:
+    fb::Database db_;
 };
 
 // One document of each kind, stored in a month of its own, and the movements it gives.
@@ -258,58 +332,7 @@ TEST_F(BalancesTest, RecalculationMendsExactlyTheDamagedMonths) {
     QRandomGenerator rng(seed);
     const QStringList dates = {"2026/09/15", "2026/10/03", "2026/10/31", "2026/11/01",
                                "2026/12/02"};
-    auto date = [&] { return dates[rng.bounded(dates.size())]; };
-    auto money = [&] {
-        return QString("%1.%2").arg(rng.bounded(1, 90000)).arg(rng.bounded(100), 2, 10, QChar('0'));
-    };
-    for (int i = 1; i <= 42; ++i) {
-        const int account = rng.bounded(1, 4);
-        const QString number = QString::number(800000 + i);
-        switch (i % 7) {
-        case 0:
-            inst.exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, "
-                      "cheq_fecha, cheq_monto, cheq_gmfporc, cheq_gmfmonto) values "
-                      "(?, ?, 'CH', ?, ?, ?, 4, ?)",
-                      {i, account, number, date(), money(), money()});
-            break;
-        case 1:
-            inst.exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "
-                      "ncbc_fecha, ncbc_monto) values (?, ?, 'NC', ?, ?, ?)",
-                      {i, account, number, date(), money()});
-            break;
-        case 2:
-            inst.exec("insert into notas_debito (ndbc_id, cuba_cod, prba_pref, ndbc_numero, "
-                      "ndbc_fecha, ndbc_monto, ndbc_ivamonto, ndbc_gmfmonto) values "
-                      "(?, ?, 'ND', ?, ?, ?, ?, ?)",
-                      {i, account, number, date(), money(), money(), money()});
-            break;
-        case 3:
-            inst.exec("insert into traslados (tras_id, cuba_cod, prba_pref, tras_numero, "
-                      "tras_fecha, tras_monto, tras_ctadest, tras_gmfmonto) values "
-                      "(?, ?, 'TR', ?, ?, ?, ?, ?)",
-                      {i, account, number, date(), money(), account % 3 + 1, money()});
-            break;
-        case 4:
-            inst.exec("insert into consigna (cons_id, cuba_cod, prba_pref, cons_numero, "
-                      "cons_fecha) values (?, ?, 'CN', ?, ?)",
-                      {i, account, number, date()});
-            for (int line = 1; line <= 3; ++line)
-                inst.exec("insert into consigna_detalle (cons_id, code_item2, fopa_id, "
-                          "code_monto) values (?, ?, 1, ?)",
-                          {i, line, money()});
-            break;
-        case 5:
-            inst.exec("insert into retiros (reti_id, cuba_cod, prba_pref, reti_numero, "
-                      "reti_fecha, reti_monto, reti_gmfmonto) values (?, ?, 'RT', ?, ?, ?, ?)",
-                      {i, account, number, date(), money(), money()});
-            break;
-        case 6:
-            inst.exec("insert into devolucion_cheques (dvch_id, cuba_cod, prba_pref, "
-                      "dvch_numdoc, dvch_fecha, dvch_monto) values (?, ?, 'DV', ?, ?, ?)",
-                      {i, account, number.right(6), date(), money()});
-            break;
-        }
-    }
+    generate(rng, 42, [&] { return dates[rng.bounded(dates.size())]; });
     for (const char* sql : {
              "update cheques set cheq_fecha = '2026/11/20' where cheq_id = 7",
              "update cheques set cuba_cod = 3 where cheq_id = 14",
@@ -354,6 +377,118 @@ TEST_F(BalancesTest, RecalculationMendsExactlyTheDamagedMonths) {
     EXPECT_EQ(recalculate(), 3);
     EXPECT_EQ(stored(), documents);
     EXPECT_EQ(recalculate(), 0);
+}
+
+// A generated company: documents of every kind over fifteen months, then annulled, moved to
+// another month or account and deleted at random. For every account and month, the
+// summary, the opening, the month's movements and the stored balances all tell what the
+// documents' own rows say.
+TEST_F(BalancesTest, EveryMonthOfAGeneratedCompanyAgreesWithItsDocuments) {
+    const quint32 seed = QRandomGenerator::global()->generate();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::printf("semilla %u\n", seed);
+    QRandomGenerator rng(seed);
+    const QDate from(2024, 1, 1), to(2025, 3, 31);
+    const int count = 140;
+    generate(rng, count,
+             [&] { return from.addDays(rng.bounded(from.daysTo(to) + 1)).toString("yyyy/MM/dd"); });
+    struct Table {
+        const char* name;
+        const char* id;
+        const char* date;
+        const char* annulled;
+    };
+    // By the kind's place in generate().
+    const Table tables[] = {
+        {"cheques", "cheq_id", "cheq_fecha", "cheq_anulado"},
+        {"notas_credito", "ncbc_id", "ncbc_fecha", "ncbc_anulado"},
+        {"notas_debito", "ndbc_id", "ndbc_fecha", "ndbc_anulado"},
+        {"traslados", "tras_id", "tras_fecha", "tras_anulado"},
+        {"consigna", "cons_id", "cons_fecha", "cons_anulado"},
+        {"retiros", "reti_id", "reti_fecha", "reti_anulado"},
+        {"devolucion_cheques", "dvch_id", "dvch_fecha", "dvch_anulado"},
+    };
+    for (int change = 0; change < 40; ++change) {
+        const int id = rng.bounded(1, count + 1);
+        const Table& t = tables[id % 7];
+        const QString where = QString(" where %1 = %2").arg(t.id).arg(id);
+        switch (rng.bounded(4)) {
+        case 0:
+            exec(QString("update %1 set %2 = 'S'").arg(t.name, t.annulled) + where);
+            break;
+        case 1:
+            exec(QString("update %1 set %2 = ?").arg(t.name, t.date) + where,
+                 {from.addDays(rng.bounded(from.daysTo(to) + 1)).toString("yyyy/MM/dd")});
+            break;
+        case 2:
+            exec(id % 7 == 3
+                     ? QString("update traslados set cuba_cod = tras_ctadest, "
+                               "tras_ctadest = cuba_cod") +
+                           where
+                     : QString("update %1 set cuba_cod = mod(cuba_cod, 3) + 1").arg(t.name) +
+                           where);
+            break;
+        case 3:
+            // A deposit loses one line; the other kinds are deleted whole.
+            exec(id % 7 == 4 ? QString("delete from consigna_detalle where cons_id = %1 "
+                                       "and code_item2 = %2")
+                                   .arg(id)
+                                   .arg(rng.bounded(1, 4))
+                             : QString("delete from %1").arg(t.name) + where);
+            break;
+        }
+    }
+    const Balances documents = computed();
+    EXPECT_EQ(stored(), documents);
+    EXPECT_EQ(recalculate(), 0);
+
+    std::vector<int> accounts;
+    for (const auto& r : rows("select cuba_cod from cuentas_banco order by cuba_cod"))
+        accounts.push_back(static_cast<int>(r[0].toInt()));
+    for (int account : accounts) {
+        // The documents' balance before the first month looked at.
+        Decimal opening;
+        for (const auto& [month, sums] : documents)
+            if (std::get<0>(month) == account &&
+                std::get<1>(month) * 12 + std::get<2>(month) < from.year() * 12 + from.month())
+                opening += sums.first - sums.second;
+        for (QDate first = from.addMonths(-1); first <= to.addMonths(1);
+             first = first.addMonths(1)) {
+            const QDate last = first.addMonths(1).addDays(-1);
+            SCOPED_TRACE(
+                QString("cuenta %1 %2").arg(account).arg(first.toString("yyyy/MM")).toStdString());
+            const auto it = documents.find({account, first.year(), first.month()});
+            const Sums month = it == documents.end() ? Sums{} : it->second;
+            const auto summary = rows("select saldo_inicial, debitos, creditos, saldo_final "
+                                      "from resumen_saldos_banco(?, ?, 'S') where cuba_cod = ?",
+                                      {first, last, account});
+            ASSERT_EQ(summary.size(), 1u);
+            EXPECT_EQ(summary[0][0].toDecimal(), opening);
+            EXPECT_EQ(rows("select saldo from saldo_cuenta_banco(?, ?)", {account, first})
+                          .at(0)
+                          .at(0)
+                          .toDecimal(),
+                      opening);
+            EXPECT_EQ(summary[0][1].toDecimal(), month.first);
+            EXPECT_EQ(summary[0][2].toDecimal(), month.second);
+            const Decimal closing = opening + month.first - month.second;
+            EXPECT_EQ(summary[0][3].toDecimal(), closing);
+            Decimal debits, credits, running = opening;
+            for (const auto& m : rows("select debito, credito, saldo from "
+                                      "movimiento_banco_mes(?, ?, ?)",
+                                      {account, first, last})) {
+                debits += m[0].toDecimal();
+                credits += m[1].toDecimal();
+                running += m[0].toDecimal() - m[1].toDecimal();
+                EXPECT_EQ(m[2].toDecimal(), running);
+            }
+            EXPECT_EQ(debits, month.first);
+            EXPECT_EQ(credits, month.second);
+            EXPECT_EQ(running, closing);
+            // The next month opens on this closing.
+            opening = closing;
+        }
+    }
 }
 
 // A recalculation that fails leaves the stored rows as they were.

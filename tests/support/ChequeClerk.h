@@ -14,17 +14,19 @@ class Tfcheques;
 
 namespace qv::test {
 
-// Nobody at the keyboard: every message is kept, and every question is answered No.
+// Nobody at the keyboard: every message is kept, and every question is answered No (Yes
+// once `yes` is set).
 class UnattendedMessages : public MessageService {
 public:
     void inform(const QString& text) override { texts << text; }
     void error(const QString& text) override { texts << text; }
     bool ask(const QString& text) override {
         texts << text;
-        return false;
+        return yes;
     }
     void beep() override {}
     QStringList texts;
+    bool yes = false;
 };
 
 // Every modal window is accepted as soon as it opens.
@@ -44,6 +46,8 @@ public:
     AppContext& app() { return app_; }
     Tfcheques& window() { return *window_; }
     const QStringList& messages() const { return messages_->texts; }
+    // From now on every question is answered Yes.
+    void answerYes() { messages_->yes = true; }
 
     // Chooses, in the window, the bank account of this code (CUBA_CODCTA).
     void chooseAccount(const QString& codcta);

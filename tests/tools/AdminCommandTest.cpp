@@ -214,6 +214,18 @@ TEST(AdminCommand, UpgradesAnInstallationOfTheFirstSchemaKeepingEveryRow) {
     EXPECT_THROW(execIn(clerk, "update acceso_usuario set acus_si = 'S'"), qv::fb::Error);
 }
 
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    const QDir source(from);
+    for (const QFileInfo& entry :
+         source.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
+        if (entry.isDir())
+            copyTree(entry.filePath(), to + "/" + entry.fileName());
+        else
+            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
+    }
+}
+
 // Returns stored before the server linked them to their deposit lines are linked by the
 // upgrade, whether it also brings the link's triggers (from the first schema) or finds them
 // (a database where the link was left undone): the live return holds its line, a line
@@ -252,15 +264,19 @@ TEST(AdminCommand, UpgradeLinksTheReturnsStoredBeforeTheirLink) {
             for (const QString& trigger : link)
                 execIn(company, "alter trigger " + trigger + " active");
             execIn(company, "update version_esquema set vees_version = 17");
-            // Nor has a database of version 17 what the later steps bring.
-            for (const char* later :
-                 {"drop trigger soporte_numero", "drop table soporte", "drop table opciones",
-                  "drop table modulos", "drop table programas", "drop table asesores",
-                  "drop sequence gen_soporte"})
-                execIn(company, later);
+        }
+        // The database holds everything later steps bring: only the steps up to the link's
+        // run on it.
+        const QString sql = dir.filePath("sql");
+        if (!first) {
+            copyTree(QStringLiteral(QUORVAN_SOURCE_SQL), sql);
+            QDir steps(sql + "/upgrade/company");
+            for (const QString& step : steps.entryList({"*.sql"}, QDir::Files))
+                if (step.left(3).toInt() > 18) steps.remove(step);
         }
 
-        const Outcome r = admin({"actualizar", "--directorio", app}, config.path());
+        const Outcome r =
+            admin({"actualizar", "--directorio", app}, config.path(), first ? QString() : sql);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         const auto links = [&] {
             QStringList out;
@@ -290,17 +306,6 @@ TEST(AdminCommand, UpgradeLinksTheReturnsStoredBeforeTheirLink) {
     }
 }
 
-void copyTree(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    const QDir source(from);
-    for (const QFileInfo& entry :
-         source.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
-        if (entry.isDir())
-            copyTree(entry.filePath(), to + "/" + entry.fileName());
-        else
-            QFile::copy(entry.filePath(), to + "/" + entry.fileName());
-    }
-}
 
 void writeFile(const QString& path, const QString& text) {
     QFile file(path);
