@@ -349,3 +349,37 @@ TEST_F(ReportWindowTest, TheMovementSummaryPrintsAnEmptyResult) {
                                                 << printed.toStdString();
     EXPECT_FALSE(printed.contains("0123456789"));
 }
+
+// The statement exported to a workbook: RepEstCta proposed, the captions in their order
+// without the branch and the bank, as a spreadsheet reader finds them.
+TEST_F(ReportWindowTest, TheStatementExportsAWorkbook) {
+    ReportWindow* w = open(Target::AccountStatementReport);
+    ASSERT_NE(w, nullptr);
+    typeDate(w->fechaDesde(), QDate(2024, 3, 1));
+    typeDate(w->fechaHasta(), QDate(2024, 3, 31));
+    type(w->cuentaDesde(), "02");
+    const QString book = dir.filePath("estado");
+    SaveDialogSeen seen;
+    ctx.modal->actions.push_back([&](QDialog& d) { return answerSaveDialog(d, book, 5, &seen); });
+    QTest::keyClick(focus(), Qt::Key_F4);
+    QTest::qWait(20);
+    EXPECT_EQ(seen.name, "RepEstCta");
+    EXPECT_TRUE(ctx.answers->messages.empty()) << ctx.answers->texts().join('\n').toStdString();
+    ASSERT_TRUE(QFile::exists(book + ".xlsx"));
+    QProcess reader;
+    reader.start("/usr/bin/python3",
+                 {"-c", "import openpyxl,sys\n"
+                        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                        "for row in ws.iter_rows(values_only=True):\n"
+                        "    print('|'.join('' if v is None else str(v) for v in row))\n",
+                  book + ".xlsx"});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    const QStringList rows =
+        QString::fromUtf8(reader.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 2) << QString::fromUtf8(reader.readAllStandardError()).toStdString();
+    EXPECT_EQ(rows[0], "Fecha|Tipo|Prefijo|Número|Débito|Crédito|Saldo|Concepto|# Cuenta|"
+                       "Titular|Código Cta.|Código|Saldo Inicial");
+    // Account 02: the February credit note opens it, the transfer of March comes in.
+    EXPECT_TRUE(rows[1].contains("Transferencia|TR|000001|100000")) << rows[1].toStdString();
+    EXPECT_TRUE(rows[1].contains("|170000")) << rows[1].toStdString();
+}
