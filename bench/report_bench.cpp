@@ -2,7 +2,7 @@
 // its window does it: the rows read through a dataset in one snapshot, laid out from the
 // installed project and written. Printed against their baselines in the same run:
 //   - the read against the raw cursor over the same movements on the (account, date) index
-//     (goal: within 2×);
+//     (goal: within 2×), and the procedure's own rows on a raw cursor;
 //   - the layout and PDF against the same texts drawn line by line straight on the page
 //     engine and written (goal: at least 50 % of its pages per second).
 // Medians of five runs. Usage: bench_reports [movements] [folder for the PDF]
@@ -110,12 +110,13 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString pdf = keep.isEmpty() ? dir.filePath("estado.pdf") : keep + "/estado.pdf";
 
-    bench::Times raw, read, laid, drawn, whole;
+    bench::Times raw, procedure, read, laid, drawn;
     int rawRows = 0;
     ReportRows rows;
     int pages = 0, straightPages = 0;
     for (int run = 0; run < 5; ++run) {
         raw.ms.push_back(bench::rawRead(db, kRaw.arg(cuenta), 0, &rawRows));
+        procedure.ms.push_back(bench::rawRead(db, kStatement));
         read.measure([&] {
             DataSet ds;
             ds.setDatabase(db);
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     std::printf("read through the dataset   %9.1f ms   raw indexed cursor %9.1f ms   ratio %.2fx "
                 "(goal <= 2x)\n",
                 read.median(), raw.median(), read.median() / raw.median());
+    std::printf("  of which the procedure's rows on a raw cursor %9.1f ms\n", procedure.median());
     std::printf("layout + PDF               %9.1f ms   %d pages   %8.1f pages/s\n", laid.median(),
                 pages, pages * 1000.0 / laid.median());
     std::printf("straight lines + PDF       %9.1f ms   %d pages   %8.1f pages/s\n", drawn.median(),
