@@ -24,6 +24,7 @@
 #include "platform/GridOutput.h"
 #include "printing/Tfformatos.h"
 #include "printing/Tfimprimedocumento.h"
+#include "reports/ReportWindow.h"
 #include "reports/Reportes.h"
 #include "reports/TdtSetupForm.h"
 #include "shell/AppContext.h"
@@ -133,6 +134,17 @@ void registerWindows(AppContext& app, Navigator& navigator) {
             window->show();
             return nullptr;
         });
+    for (const auto& [target, informe] :
+         {std::pair{Target::AccountBalancesReport, Informe::Saldos},
+          std::pair{Target::MovementSummaryReport, Informe::Resumen},
+          std::pair{Target::ChronologicalReport, Informe::Cronologico},
+          std::pair{Target::ConsecutiveReport, Informe::Consecutivo},
+          std::pair{Target::MovementByAccountReport, Informe::MovCuenta},
+          std::pair{Target::AccountStatementReport, Informe::EstadoCuenta}})
+        navigator.add(target,
+                      [informe](AppContext& app, const ChildContext& context) -> ChildWindow* {
+                          return new ReportWindow(app.dm(), context, informe);
+                      });
     navigator.add(Target::ThirdPartiesMaintenance,
                   [](AppContext& app, const ChildContext& context) -> ChildWindow* {
                       app.dm().mantenimientoTerceros = true;

@@ -94,7 +94,7 @@ class ProjectReader {
         for (const QJsonValue& v : o["grupos"].toArray()) {
             const QJsonObject g = v.toObject();
             ReportGroup group{g["campo"].toString().toUpper(), g["encabezado"].toString(),
-                              g["pie"].toString(), fields(g["sumas"])};
+                              g["pie"].toString(), fields(g["sumas"]), g["nueva_pagina"].toBool()};
             if (group.field.isEmpty()) fail("un grupo del informe " + name + " no nombra su campo");
             checkSums(group.sums);
             l.groups.push_back(group);
@@ -216,8 +216,12 @@ class Layouter {
         };
         for (const ReportColumn& c : l_.columns)
             columnIndex_.push_back(index(c.field));
-        for (const ReportGroup& g : l_.groups)
-            groupIndex_.push_back(index(g.field));
+        for (const ReportGroup& g : l_.groups) {
+            std::vector<int> fields;
+            for (const QString& f : g.field.split(';'))
+                fields.push_back(index(f));
+            groupIndex_.push_back(fields);
+        }
         if (l_.exclusion) exclusionIndex_ = index(l_.exclusion->field);
         for (const ReportRecordField& f : l_.record)
             recordIndex_.push_back(index(f.field));
@@ -229,8 +233,12 @@ class Layouter {
         bool first = true;
         for (const std::vector<Value>& row : rows_.rows) {
             std::vector<QString> rowKeys;
-            for (int i : groupIndex_)
-                rowKeys.push_back(row.at(i).toString());
+            for (const std::vector<int>& fields : groupIndex_) {
+                QStringList key;
+                for (int i : fields)
+                    key << row.at(i).toString();
+                rowKeys.push_back(key.join(QChar(0x1f)));
+            }
             size_t changed = 0;
             if (!first)
                 while (changed < rowKeys.size() && rowKeys[changed] == keys[changed])
@@ -253,7 +261,8 @@ class Layouter {
         for (qsizetype i = 0; i < rows_.fields.size(); ++i) {
             const QString key = '{' + rows_.fields[i] + '}';
             if (!text.contains(key, Qt::CaseInsensitive)) continue;
-            QString format;
+            // A field without a column shows an amount as amounts are shown.
+            QString format = row[i].kind() == Value::Kind::Decimal ? kMoneyFormat : QString();
             for (const ReportColumn& c : l_.columns)
                 if (c.field.compare(rows_.fields[i], Qt::CaseInsensitive) == 0) format = c.format;
             text.replace(key, shown(row[i], format), Qt::CaseInsensitive);
@@ -286,12 +295,20 @@ class Layouter {
     }
 
     void openGroup(size_t level, const std::vector<Value>& row) {
-        Line header;
-        header.bold = true;
-        header.cells.push_back({l_.marginLeft, substituted(l_.groups[level].header, row), false});
+        std::vector<Line> header;
+        for (const QString& text : substituted(l_.groups[level].header, row).split('\n')) {
+            Line line;
+            line.bold = true;
+            line.cells.push_back({l_.marginLeft, text, false});
+            header.push_back(line);
+        }
         // A header never ends a page: it stands over its first row.
-        if (static_cast<int>(pages_.back().size()) + 2 > capacity_) newPage();
-        add(header);
+        const int needed = static_cast<int>(header.size()) + 1;
+        if ((l_.groups[level].breaksPage && !pages_.back().empty()) ||
+            static_cast<int>(pages_.back().size()) + needed > capacity_)
+            newPage();
+        for (const Line& line : header)
+            add(line);
         open_.push_back(header);
         sums_[level].clear();
     }
@@ -360,8 +377,9 @@ class Layouter {
     void newPage() {
         pages_.emplace_back();
         // The groups still open go on under their headers.
-        for (const Line& header : open_)
-            pages_.back().push_back(header);
+        for (const std::vector<Line>& header : open_)
+            for (const Line& line : header)
+                pages_.back().push_back(line);
     }
 
     void add(const Line& line) {
@@ -373,11 +391,11 @@ class Layouter {
     const ReportRows& rows_;
     int capacity_;
     std::vector<int> columnIndex_;
-    std::vector<int> groupIndex_;
+    std::vector<std::vector<int>> groupIndex_;
     int exclusionIndex_ = -1;
     std::vector<int> recordIndex_;
     std::vector<std::vector<Line>> pages_;
-    std::vector<Line> open_;
+    std::vector<std::vector<Line>> open_;
     std::vector<std::map<QString, Decimal>> sums_;
     std::map<QString, Decimal> totals_;
     const std::vector<Value>* lastRow_ = nullptr;
@@ -476,7 +494,11 @@ PageDocument renderReport(const ReportLayout& l, const ReportRows& rows,
     const Decimal bodyTop = headings + lh / Decimal::fromInt(4);
     const Decimal room = l.pageHeight - l.marginBottom - bodyTop;
     const int capacity = room > Decimal() ? static_cast<int>((room / lh).wholePart()) : 0;
-    if (capacity < static_cast<int>(l.groups.size()) + 2)
+    // Every header of the groups with a row under them must fit on a page.
+    int headers = 0;
+    for (const ReportGroup& g : l.groups)
+        headers += static_cast<int>(g.header.count('\n')) + 1;
+    if (capacity < headers + 2)
         throw ReportError(("La página del reporte " + l.name + " es muy pequeña").toStdString());
 
     const std::vector<std::vector<Line>> pages = Layouter(l, rows, capacity).run();

@@ -67,14 +67,17 @@ struct ReportColumn {
     QString format;
 };
 
-// Rows of equal `field` are kept together under a header line, closed by a footer line with
-// the sums of `sums` (fields of columns) under their columns. "{FIELD}" in the texts stands
-// for the group's value of FIELD.
+// Rows of equal `field` (several fields written "A;B") are kept together under a header,
+// closed by a footer line with the sums of `sums` (fields of columns) under their columns.
+// "{FIELD}" in the texts stands for the value of FIELD in the group's first row (header) or
+// last row (footer); a header of several lines separates them with "\n". A group that
+// `breaksPage` starts on a page of its own.
 struct ReportGroup {
     QString field;
     QString header;
     QString footer;
     QStringList sums;
+    bool breaksPage = false;
 };
 
 // Rows whose `field` holds `value` are printed with the text `mark` at `x`, and kept out of
@@ -135,7 +138,8 @@ struct ReportLayout {
 //      "columnas": [{"campo": "CUBA_GMFPOR", "titulo": "GMF", "x": "7", "ancho": "1",
 //                    "alineacion": "derecha", "formato": "#,###.00"}, ...],
 //      "grupos": [{"campo": "BANC_NOMBRE", "encabezado": "Banco: {BANC_NOMBRE}",
-//                  "pie": "Total {BANC_NOMBRE}", "sumas": ["CUBA_GMFPOR"]}],
+//                  "pie": "Total {BANC_NOMBRE}", "sumas": ["CUBA_GMFPOR"],
+//                  "nueva_pagina": false}],
 //      "totales": {"texto": "Total general", "sumas": ["CUBA_GMFPOR"]},
 //      "excluir": {"campo": "ANULADO", "valor": "S", "marca": "ANULADO", "x": "7.6"}}}}
 // or, for a record per row, "registro": [{"campo": "SOPO_EXPLICACION", "etiqueta":

@@ -30,4 +30,26 @@ inline const QString kFormatRtf = QStringLiteral("Texto con formato (*.rtf)");
 inline const QString kFormatPdf = QStringLiteral("Adobe Acrobat (*.pdf)");
 inline const QString kFormatHtml = QStringLiteral("Página web (*.html)");
 
+// Parameter windows of the printed reports.
+inline const QString kReportTitle = QStringLiteral("Título:");
+inline const QString kReportPrint = QStringLiteral("F2:Imprimir");
+inline const QString kReportExport = QStringLiteral("F4:Exportar");
+inline const QString kReportCancel = QStringLiteral("Esc:Cancelar");
+inline const QString kReportNotice = QStringLiteral("Generando informe. espere un momento...");
+inline const QString kReportDates = QStringLiteral("Rango de fechas inconsistente.");
+inline const QString kReportAccounts = QStringLiteral("Rango de cuentas inconsistente.");
+inline const QString kReportListingRanges =
+    QStringLiteral("Rango de cuentas, prefijos o números inconsistente.");
+inline const QString kReportNoData =
+    QStringLiteral("No hay datos que cumplan con los rangos especificados.");
+inline const QString kReportNoBalances =
+    QStringLiteral("No se encontraron datos que cumplan con los rangos.");
+inline const QString kReportFrom = QStringLiteral("Desde:");
+inline const QString kReportTo = QStringLiteral("Hasta:");
+inline const QString kReportKinds = QStringLiteral("Documentos");
+inline const QString kReportPaymentDetail = QStringLiteral("Incluir detalle de formas de pago");
+inline const QString kReportAnnulled = QStringLiteral("Incluir anulados");
+inline const QString kReportDetail = QStringLiteral("Incluir detalle");
+inline const QString kReportInactive = QStringLiteral("Incluir inactivas");
+
 } // namespace qv::texts

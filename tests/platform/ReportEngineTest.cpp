@@ -1,12 +1,19 @@
 #include "platform/ReportEngine.h"
+#include "platform/CancellableWork.h"
 #include "platform/DataSet.h"
 #include "platform/Firebird.h"
 #include "platform/ScriptRunner.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPrintPreviewDialog>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +171,55 @@ TEST_F(ReportEngineTest, AnEmptyReportPrintsItsHeaderAndZeroTotals) {
     EXPECT_EQ(lines.filter("\"Página 1 de 1\"").size(), 1);
     EXPECT_EQ(lines.filter("\"Banco: ").size(), 0);
     EXPECT_EQ(lines.filter("\".00\" bold").size(), 1);
+}
+
+// A group on two fields, a header of two lines naming an amount without a column, and an
+// outer group that starts each of its values on a page of its own.
+TEST_F(ReportEngineTest, GroupsKeyOnSeveralFieldsAndMayStartAPage) {
+    QByteArray project = kProject;
+    project.replace(R"("grupos": [{"campo": "BANCO", "encabezado": "Banco: {BANCO}",)",
+                    R"("grupos": [{"campo": "BANCO", "nueva_pagina": true,
+                                   "encabezado": "Banco: {BANCO}\nSaldo: {SALDO}",)");
+    project.replace(R"("sumas": ["MONTO"]}],)",
+                    R"("sumas": ["MONTO"]}, {"campo": "CUENTA;CONCEPTO",
+                                   "encabezado": "Doc {CUENTA} {CONCEPTO}"}],)");
+    project.replace(R"("alto": "3")", R"("alto": "4")");
+    ASSERT_NE(project, kProject);
+    put(path, project);
+    ReportRows rows;
+    rows.fields = {"BANCO", "CUENTA", "CONCEPTO", "MONTO", "ANULADO", "SALDO"};
+    const auto row = [&](const char* bank, const char* account, const char* text,
+                         const char* amount) {
+        rows.rows.push_back({QString(bank), QString(account), QString(text),
+                             Decimal::parse(amount).value(), QString("N"),
+                             Decimal::parse("-1234.5").value()});
+    };
+    row("Alfa", "01", "A", "1");
+    row("Alfa", "01", "A", "2");
+    row("Alfa", "02", "A", "3");
+    row("Beta", "02", "A", "4");
+    Report r = report();
+    r.bind("dpagos", rows);
+    const std::optional<PageDocument> doc = r.document("pagos", QDate(2024, 3, 31));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->pages.size(), 2);
+    const auto texts = [&](int page) {
+        QStringList out;
+        for (const DrawOp& op : doc->pages[page])
+            if (!op.text.isEmpty()) out << op.text;
+        return out;
+    };
+    const QStringList first = texts(0), second = texts(1);
+    EXPECT_TRUE(first.contains("Banco: Alfa"));
+    EXPECT_TRUE(first.contains("Saldo: -1,234.50"));
+    EXPECT_EQ(first.filter("Doc ").size(), 2) << first.join('|').toStdString();
+    EXPECT_TRUE(first.contains("Doc 01 A"));
+    EXPECT_TRUE(first.contains("Doc 02 A"));
+    EXPECT_TRUE(first.contains("Total Alfa"));
+    EXPECT_FALSE(first.contains("Banco: Beta"));
+    EXPECT_TRUE(second.contains("Banco: Beta"));
+    EXPECT_TRUE(second.contains("Total general"));
+    EXPECT_TRUE(second.contains("10.00")) << second.join('|').toStdString();
 }
 
 // A text wider than its column is cut to the column, so that it never runs into the next.
@@ -377,4 +433,46 @@ TEST_F(ReportEngineTest, ARecordLayoutWrapsLongTextsOntoTheNextPage) {
     EXPECT_EQ(lines.filter("\"Vigente\"").size(), 1);
     EXPECT_EQ(lines.filter("\"Anulado\"").size(), 1);
     EXPECT_EQ(lines.filter("\"Concepto:\"").size(), 2);
+}
+
+// A long read shows its progress after the delay; its Cancel button, pressed by key, stops
+// the statement on the server and the read ends as cancelled. A short one ends unseen.
+TEST_F(ReportEngineTest, ALongReadIsCancelledOnTheServer) {
+    fb::Database db;
+    db.create({dir.filePath("c.fdb"), "SYSDBA", ""}, false);
+    const QString slow = "select count(*) from rdb$fields a, rdb$fields b, rdb$fields c, "
+                         "rdb$fields d";
+    bool shown = false;
+    QTimer press;
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        shown = progress && progress->isVisible() &&
+                progress->labelText() == "Generando informe. espere un momento...";
+        if (!progress) return;
+        auto* cancel = progress->findChild<QPushButton*>();
+        if (!cancel) return;
+        cancel->setFocus();
+        QTest::keyClick(cancel, Qt::Key_Space);
+    });
+    press.start(700);
+    // Should the button not stop it, the statement is stopped late, and the time shows it.
+    QTimer late;
+    late.setSingleShot(true);
+    QObject::connect(&late, &QTimer::timeout, [&] { db.cancelOperation(); });
+    late.start(15000);
+    QElapsedTimer clock;
+    clock.start();
+    const bool finished = runCancellable(nullptr, db, "Generando informe. espere un momento...",
+                                         [&] { ReportRows::read(db, slow); });
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(shown);
+    EXPECT_LT(clock.elapsed(), 10000);
+
+    int rows = 0;
+    EXPECT_TRUE(runCancellable(nullptr, db, "x", [&] {
+        rows = static_cast<int>(ReportRows::read(db, "select 1 from rdb$database").rows.size());
+    }));
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -514,3 +514,63 @@ TEST(AdminCommand, BackupIsProvedAndARestoreChecksItsRowsBeforeReplacingAnything
 }
 
 } // namespace
+
+// A nightly job writes a report of the demo company: the statement as a PDF, read back as
+// text, and the movements as CSV under the export's captions; an unknown report is refused.
+TEST(AdminCommand, WritesAReportToAPdfOrACsv) {
+    QTemporaryDir dir, config;
+    const QString app = dir.filePath("app");
+    ASSERT_EQ(
+        admin({"crear", "--directorio", app, "--demo", "--sin-escritura-forzada", "--sin-registro"},
+              config.path())
+            .exitCode,
+        0);
+    QString deposit;
+    {
+        qv::fb::Database company;
+        company.connect({qv::companyDatabasePath(app, "001"), "AUXILIAR", "", qv::kClerkRole});
+        qv::fb::Transaction tra(company);
+        deposit = qv::fb::selectValue(tra, "select sum(code_monto) from consigna_detalle d join "
+                                           "consigna c on c.cons_id = d.cons_id where "
+                                           "c.cons_numero = '000147'")
+                      .toDecimal()
+                      .formatted();
+    }
+    ASSERT_FALSE(deposit.isEmpty());
+    const QString from = QDate::currentDate().addDays(-40).toString("yyyy/MM/dd");
+    const QString to = QDate::currentDate().toString("yyyy/MM/dd");
+    const QStringList range = {"--directorio", app,  "--cuenta", "01",
+                               "--desde",      from, "--hasta",  to};
+    const QString pdf = dir.filePath("estado.pdf");
+    Outcome r = admin(QStringList{"informe", "estcuenta"} + range + QStringList{"--salida", pdf},
+                      config.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString& expected :
+         {QString("Estado de cuenta"), QString("Cuentas:01...01 Fechas: " + from + "..." + to),
+          QString("Banco: BANCO DE BOGOTA"), QString("Consignación"), deposit,
+          "Saldo final: " + deposit, QString("Usuario: ADMIN")})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << "\n"
+                                                << printed.toStdString();
+
+    const QString csv = dir.filePath("movimientos.csv");
+    r = admin(QStringList{"informe", "movcuentacon"} + range + QStringList{"--salida", csv},
+              config.path());
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], "Fecha,Tipo,Prefijo,Número,Débito,Crédito,Saldo,Concepto,# Cuenta,"
+                        "Titular,Código Cta.,Saldo Inicial,Código,Egreso,Beneficiario");
+    EXPECT_TRUE(lines[1].startsWith(QDate::currentDate().addDays(-1).toString("yyyy/MM/dd") +
+                                    ",CONSIGNA,CN,000147,"))
+        << lines[1].toStdString();
+
+    r = admin(QStringList{"informe", "nada"} + range + QStringList{"--salida", csv}, config.path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.contains("No existe el informe nada")) << r.err.toStdString();
+}

@@ -1,6 +1,7 @@
 // quorvan-admin: creates installations and demo companies.
 #include "admin/Installer.h"
 #include "admin/Maintenance.h"
+#include "admin/ReportCommand.h"
 #include "import/Importer.h"
 #include "import/TextReader.h"
 #include "platform/Firebird.h"
@@ -9,10 +10,19 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-#include <QTextStream>
+#include <QGuiApplication>
+
+#include <memory>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // A report is laid out with the fonts' measures and drawn: it needs the graphical part,
+    // without a screen for a nightly job.
+    const bool drawing = argc > 1 && QByteArray(argv[1]) == "informe";
+    if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = drawing
+                                                ? std::make_unique<QGuiApplication>(argc, argv)
+                                                : std::make_unique<QCoreApplication>(argc, argv);
     QTextStream err(stderr);
     QTextStream out(stdout);
     QCommandLineParser parser;
@@ -30,10 +40,13 @@ int main(int argc, char** argv) {
         "          archivo entero.\n"
         "  recalcular  recalcula los saldos bancarios guardados desde los documentos; con\n"
         "          --solo-revisar solo lista las cuentas y meses que difieren. Sale con 0\n"
-        "          si nada difería, 1 si algo difería y 2 ante un error.");
+        "          si nada difería, 1 si algo difería y 2 ante un error.\n"
+        "  informe NOMBRE  escribe en --salida (.pdf o .csv) el informe de la compañía\n"
+        "          (estcuenta, movcuentacon, saldocuentas, consecutivosdet...) de --cuenta\n"
+        "          entre --desde y --hasta, leído de una sola vez.");
     parser.addHelpOption();
-    parser.addPositionalArgument("orden",
-                                 "crear, actualizar, respaldo, restaurar, importar o recalcular");
+    parser.addPositionalArgument(
+        "orden", "crear, actualizar, respaldo, restaurar, importar, recalcular o informe");
     const QCommandLineOption dirOpt("directorio", "Directorio de la aplicación.", "dir");
     const QCommandLineOption locOpt("ubicacion",
                                     "Ubicación de las bases de datos (servidor:/ruta); por "
@@ -70,13 +83,73 @@ int main(int argc, char** argv) {
                                      "ADMIN");
     const QCommandLineOption reviewOpt("solo-revisar",
                                        "recalcular: lista las diferencias sin corregirlas.");
-    parser.addOptions({dirOpt,  locOpt,   compOpt, nameOpt,  demoOpt,  dbaOpt,  adminPw,
-                       clerkPw, noReg,    machine, scratch,  toOpt,    fromOpt, fileOpt,
-                       kindOpt, fixedOpt, sepOpt,  delimOpt, pointOpt, userOpt, reviewOpt});
-    parser.process(app);
+    const QCommandLineOption accountOpt("cuenta", "informe: código de la cuenta; todas si falta.",
+                                        "cuenta");
+    const QCommandLineOption sinceOpt("desde", "informe: primera fecha, AAAA/MM/DD.", "fecha");
+    const QCommandLineOption untilOpt("hasta", "informe: última fecha, AAAA/MM/DD.", "fecha");
+    const QCommandLineOption outOpt("salida", "informe: archivo .pdf o .csv.", "archivo");
+    const QCommandLineOption docOpt("documento", "informe: tipo de documento de los listados.",
+                                    "tipo", "71");
+    const QCommandLineOption voidOpt("anulados", "informe: los listados con los anulados.");
+    parser.addOptions({dirOpt,     locOpt,   compOpt,  nameOpt,  demoOpt,  dbaOpt,  adminPw,
+                       clerkPw,    noReg,    machine,  scratch,  toOpt,    fromOpt, fileOpt,
+                       kindOpt,    fixedOpt, sepOpt,   delimOpt, pointOpt, userOpt, reviewOpt,
+                       accountOpt, sinceOpt, untilOpt, outOpt,   docOpt,   voidOpt});
+    parser.process(*app);
 
     const QStringList order = parser.positionalArguments();
     const QString command = order.size() == 1 ? order.front() : QString();
+    if (drawing) {
+        const QDate since = QDate::fromString(parser.value(sinceOpt), "yyyy/MM/dd");
+        const QDate until = QDate::fromString(parser.value(untilOpt), "yyyy/MM/dd");
+        if (order.size() != 2 || !parser.isSet(dirOpt) || !parser.isSet(outOpt) ||
+            !since.isValid() || !until.isValid()) {
+            err << "Uso: quorvan-admin informe NOMBRE --directorio DIR [--compania 001] "
+                   "[--cuenta C]\n"
+                   "     --desde AAAA/MM/DD --hasta AAAA/MM/DD --salida ARCHIVO.pdf|.csv\n"
+                   "     [--documento 71..77] [--anulados] [--usuario USUARIO]\n";
+            return 2;
+        }
+        qv::InstallationAccess access;
+        access.directory = QDir(parser.value(dirOpt)).absolutePath();
+        access.dbaPassword = parser.value(dbaOpt);
+        try {
+            const auto databases = qv::installationDatabases(access);
+            const auto company = databases.find(parser.value(compOpt));
+            if (company == databases.end()) {
+                err << "No existe la compañía " << parser.value(compOpt) << ".\n";
+                return 2;
+            }
+            qv::fb::Database db;
+            db.connect(company->second);
+            qv::ReportCommand report;
+            report.name = order[1];
+            report.directory = access.directory;
+            {
+                qv::fb::Transaction tra(db, qv::fb::TransactionOptions::lookup());
+                report.company =
+                    qv::fb::selectValue(tra,
+                                        "select conf_valor from configuracion where conf_modulo = "
+                                        "'GENERAL' and conf_categoria = 'GENERAL' and "
+                                        "conf_propiedad = 'NOMBRE COMPAÑIA'")
+                        .toString();
+                tra.commit();
+            }
+            report.user = parser.value(userOpt);
+            report.account = parser.value(accountOpt);
+            report.from = since;
+            report.to = until;
+            report.kind = parser.value(docOpt).toInt();
+            report.annulled = parser.isSet(voidOpt);
+            report.output = QDir(parser.value(outOpt)).absolutePath();
+            return qv::runReportCommand(db, report, err);
+        } catch (const qv::InstallationError& e) {
+            err << e.what() << "\n";
+        } catch (const qv::fb::Error& e) {
+            err << "Error de la base de datos: " << e.text() << "\n";
+        }
+        return 2;
+    }
     if (command == "importar") {
         const QString kind = parser.value(kindOpt);
         const QString separator = parser.value(sepOpt) == "tab" ? "\t" : parser.value(sepOpt);
