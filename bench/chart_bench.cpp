@@ -32,7 +32,7 @@ namespace {
 void fill(fb::Database& db, int cuentas, int lineas) {
     const auto count = [&db](const QString& sql) {
         fb::Transaction tra(db);
-        return fb::selectValue(tra, sql).toLongLong();
+        return fb::selectValue(tra, sql).toInt();
     };
     const auto ddl = [&db](const QString& sql) {
         fb::Transaction tra(db);
