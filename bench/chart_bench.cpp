@@ -13,6 +13,7 @@
 #include "masters/Tfcuentas.h"
 #include "masters/TfcuentasForm.h"
 #include "platform/DataSet.h"
+#include "platform/SqlText.h"
 #include "support/ChequeClerk.h"
 
 #include <QApplication>
@@ -43,17 +44,21 @@ void fill(fb::Database& db, int cuentas, int lineas) {
         ddl("alter trigger cuentas_biu0 inactive");
         fb::Transaction tra(db);
         tra.execute(QString("execute block as declare i integer = 0; begin "
-                            "insert into cuentas (cuen_cod, cuen_nom) values ('61', 'BENCH'); "
-                            "while (i < %1) do begin insert into cuentas (cuen_cod, cuen_nom) "
-                            "values (61000000 + :i, 'CUENTA ' || :i); i = i + 1; end "
-                            "insert into cuentas (cuen_cod, cuen_nom) values ('62', 'BENCH'); "
-                            "insert into cuentas (cuen_cod, cuen_nom) values ('6205', 'BENCH'); "
-                            "i = 0; while (i < 10) do begin insert into cuentas (cuen_cod, "
-                            "cuen_nom) values (620500 + :i, 'BENCH ' || :i); insert into puc "
-                            "(tipu_cod, puc_cod, puc_nom) values (1, 620500 + :i, 'BENCH'); "
-                            "i = i + 1; end i = 0; while (i < 1000) do begin insert into puc "
-                            "(tipu_cod, puc_cod, puc_nom, puc_terc, puc_reten) values (1, "
-                            "62050000 + :i, 'PUC ' || :i, 'S', 'N'); i = i + 1; end end")
+                            "update or insert into cuentas (cuen_cod, cuen_nom) values ('61', "
+                            "'BENCH') matching (cuen_cod); while (i < %1) do begin update or "
+                            "insert into cuentas (cuen_cod, cuen_nom) values (61000000 + :i, "
+                            "'CUENTA ' || :i) matching (cuen_cod); i = i + 1; end "
+                            "update or insert into cuentas (cuen_cod, cuen_nom) values ('62', "
+                            "'BENCH') matching (cuen_cod); update or insert into cuentas "
+                            "(cuen_cod, cuen_nom) values ('6205', 'BENCH') matching (cuen_cod); "
+                            "i = 0; while (i < 10) do begin update or insert into cuentas "
+                            "(cuen_cod, cuen_nom) values (620500 + :i, 'BENCH ' || :i) matching "
+                            "(cuen_cod); update or insert into puc (tipu_cod, puc_cod, puc_nom) "
+                            "values (1, 620500 + :i, 'BENCH') matching (tipu_cod, puc_cod); "
+                            "i = i + 1; end i = 0; while (i < 1000) do begin update or insert "
+                            "into puc (tipu_cod, puc_cod, puc_nom, puc_terc, puc_reten) values "
+                            "(1, 62050000 + :i, 'PUC ' || :i, 'S', 'N') matching (tipu_cod, "
+                            "puc_cod); i = i + 1; end end")
                         .arg(cuentas));
         tra.commit();
         ddl("alter trigger cuentas_biu0 active");
@@ -88,16 +93,6 @@ double rawUpTo(fb::Database& db, const QString& sql, const QString& codigo, int*
         if (st.value(0).toString() >= codigo) break;
     }
     st.close();
-    tra.commit();
-    return bench::msSince(t);
-}
-
-double rawExists(fb::Database& db, const QString& codigo) {
-    QElapsedTimer t;
-    t.start();
-    fb::Transaction tra(db, fb::TransactionOptions::lookup());
-    fb::selectAll(tra, "select first 1 cuen_cod from comprobante_detalle where cuen_cod = ?",
-                  {codigo});
     tra.commit();
     return bench::msSince(t);
 }
@@ -163,7 +158,9 @@ int main(int argc, char** argv) {
         t.start();
         tieneMovimientos(app, movida);
         revision.push_back(bench::msSince(t));
-        revisionRaw.push_back(rawExists(db, movida));
+        revisionRaw.push_back(bench::rawRead(
+            db,
+            "select first 1 cuen_cod from comprobante_detalle where cuen_cod = " + quoted(movida)));
 
         borreCreadas(db);
         t.start();

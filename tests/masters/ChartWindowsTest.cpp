@@ -4,6 +4,7 @@
 #include "app/Windows.h"
 #include "data/Tfdmcnt.h"
 #include "db/PostingSupport.h"
+#include "masters/ModalSteps.h"
 #include "masters/Tfcentros.h"
 #include "masters/Tfcuentas.h"
 #include "platform/DataGrid.h"
@@ -30,29 +31,6 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-// A modal window run with its own loop: `steps` act in it once it is up, with the keys.
-template <class Window> std::function<int(QDialog&)> inModal(std::function<void(Window&)> steps) {
-    return [steps = std::move(steps)](QDialog& d) {
-        QTimer::singleShot(0, &d, [&d, steps] {
-            QApplication::setActiveWindow(&d);
-            auto* w = dynamic_cast<Window*>(&d);
-            if (!w) {
-                ADD_FAILURE() << "another window: " << d.metaObject()->className();
-                d.reject();
-                return;
-            }
-            steps(*w);
-        });
-        return d.exec();
-    };
-}
-
-void press(QWidget* field, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QApplication::setActiveWindow(field->window());
-    field->setFocus();
-    QTest::keyClick(field, static_cast<Qt::Key>(key), modifiers);
-}
 
 QStringList column(DataSet& ds, const QString& field) {
     QStringList values;

@@ -2,6 +2,7 @@
 // chart windows, driven with the keys.
 #include "app/Windows.h"
 #include "data/Tfdmcnt.h"
+#include "masters/ModalSteps.h"
 #include "masters/Tfcuentas.h"
 #include "masters/Tfmodcuenta.h"
 #include "masters/Tfnvacuenta.h"
@@ -29,12 +30,6 @@ using namespace qv::test;
 
 namespace {
 
-void press(QWidget* field, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QApplication::setActiveWindow(field->window());
-    field->setFocus();
-    QTest::keyClick(field, static_cast<Qt::Key>(key), modifiers);
-}
-
 // `text` typed over what the field holds, then Enter.
 void type(QWidget* field, const QString& text) {
     QApplication::setActiveWindow(field->window());
@@ -43,23 +38,6 @@ void type(QWidget* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Return);
-}
-
-// A modal window run with its own loop: `steps` act in it once it is up, with the keys.
-template <class Window> std::function<int(QDialog&)> inModal(std::function<void(Window&)> steps) {
-    return [steps = std::move(steps)](QDialog& d) {
-        QTimer::singleShot(0, &d, [&d, steps] {
-            QApplication::setActiveWindow(&d);
-            auto* w = dynamic_cast<Window*>(&d);
-            if (!w) {
-                ADD_FAILURE() << "another window: " << d.metaObject()->className();
-                d.reject();
-                return;
-            }
-            steps(*w);
-        });
-        return d.exec();
-    };
 }
 
 class LedgerAccountWindowsTest : public ::testing::Test {
