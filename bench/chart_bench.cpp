@@ -66,14 +66,17 @@ void fill(fb::Database& db, int cuentas, int lineas) {
     const long long tiene = count("select count(*) from comprobante_detalle");
     if (tiene < lineas) {
         fb::Transaction tra(db);
-        tra.execute(QString("execute block as declare i integer = 0; declare e integer; begin "
-                            "while (i < %1) do begin if (mod(:i, 5000) = 0) then begin "
-                            "e = 90000000 + :i / 5000; insert into comprobante_encabezado "
-                            "(enco_consec, tico_cod, prco_pref, enco_numero, enco_fecha) values "
-                            "(:e, 'NB', '01', :e, '20251201'); end insert into "
-                            "comprobante_detalle (enco_consec, code_item, cuen_cod, code_debito) "
-                            "values (:e, mod(:i, 5000) + 1, 61000000 + mod(:i * 7, %2), 1); "
-                            "i = i + 1; end end")
+        // Lines go on after those of an earlier run, on headers of 5,000 lines.
+        tra.execute(QString("execute block as declare i integer; declare s integer; declare e "
+                            "integer; begin select count(*) from comprobante_detalle where "
+                            "enco_consec >= 90000000 into :s; i = s; while (i < s + %1) do "
+                            "begin e = 90000000 + :i / 5000; if (mod(:i, 5000) = 0 or i = s) "
+                            "then update or insert into comprobante_encabezado (enco_consec, "
+                            "tico_cod, prco_pref, enco_numero, enco_fecha) values (:e, 'NB', "
+                            "'01', 900000 + :i / 5000, '20251201') matching (enco_consec); "
+                            "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, "
+                            "code_debito) values (:e, mod(:i, 5000) + 1, 61000000 + mod(:i * 7, "
+                            "%2), 1); i = i + 1; end end")
                         .arg(lineas - tiene)
                         .arg(cuentas));
         tra.commit();
@@ -99,7 +102,8 @@ double rawUpTo(fb::Database& db, const QString& sql, const QString& codigo, int*
 
 void borreCreadas(fb::Database& db) {
     fb::Transaction tra(db);
-    tra.execute("delete from cuentas where cuen_cod between '62050000' and '62059999'");
+    tra.execute("delete from cuentas where cuen_cod starting with '6205' and "
+                "char_length(cuen_cod) = 8");
     tra.commit();
 }
 

@@ -57,6 +57,7 @@ ListaCuentas::ListaCuentas(AppContext& app, bool seleccion, QWidget* parent)
     grid_->addColumn("CUEN_RETENCION", QStringLiteral("Rete"), 32).checkBox();
     grid_->addColumn("CUEN_TIPO", QStringLiteral("Tipo"), 32);
     grid_->setReadOnly(true);
+    grid_->setSearchTimeout(app_.dm().duracionBusquedas);
     grid_->setDataSet(cuentas_);
     GridFind::attach(grid_);
     connect(grid_, &QAbstractItemView::doubleClicked, this, &ListaCuentas::seleccionar);
@@ -93,9 +94,14 @@ ListaCuentas::ListaCuentas(AppContext& app, bool seleccion, QWidget* parent)
 
 void ListaCuentas::ubique(const QString& codigo) {
     // The first code that begins with it, else the next code; the rows are in code order.
+    // The rows are read packet by packet until one reaches it, the current row moved once.
     DataSet& ds = *cuentas_;
-    for (ds.first(); !ds.eof(); ds.next())
-        if (ds.value("CUEN_COD").toString() >= codigo) return;
+    const int campo = ds.fieldIndex("CUEN_COD");
+    int fila = 0;
+    do {
+        for (; fila < ds.recordCount(); ++fila)
+            if (ds.valueAt(fila, campo).toString() >= codigo) return ds.setRecNo(fila);
+    } while (ds.fetchMore());
     ds.last();
 }
 

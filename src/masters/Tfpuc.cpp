@@ -52,6 +52,7 @@ Tfpuc::Tfpuc(AppContext& app, QWidget* parent)
     grid_->addColumn("PUC_AJDB", QStringLiteral("Aj. D/C"), 40);
     grid_->addColumn("PUC_CTACORR", QStringLiteral("Cta.Correc"), 70);
     grid_->setReadOnly(true);
+    grid_->setSearchTimeout(app_.dm().duracionBusquedas);
     grid_->setOutput(texts::kPucCaption, texts::kPucFileName);
     grid_->setDataSet(puc_);
     // A click on a title reads the chart again in that column's order.

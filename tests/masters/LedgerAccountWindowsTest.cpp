@@ -3,6 +3,7 @@
 #include "app/Windows.h"
 #include "data/Tfdmcnt.h"
 #include "masters/ModalSteps.h"
+#include "masters/Tfarticulos.h"
 #include "masters/Tfcuentas.h"
 #include "masters/Tfmodcuenta.h"
 #include "masters/Tfnvacuenta.h"
@@ -161,6 +162,12 @@ TEST_F(LedgerAccountWindowsTest, NewAccountChecksItsCodeInheritsItsParentAndStar
     EXPECT_EQ(QApplication::focusWidget(), w->codigo());
     press(w->codigo(), Qt::Key_F2);
     EXPECT_EQ(said(), QStringList{"Falta ingresar el código de la cuenta."});
+    // "Inventario" (F11) opens the articles list over it.
+    press(w->codigo(), Qt::Key_F11);
+    auto* articulos = host.opened<Tfarticulos>();
+    ASSERT_NE(articulos, nullptr);
+    EXPECT_EQ(host.area.activeSubWindow(), articulos);
+    articulos->close();
     press(w->codigo(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(host.opened<Tfnvacuenta>(), nullptr);
