@@ -4,6 +4,7 @@
 #include "platform/ChildWindow.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
+#include "platform/SqlText.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
 
@@ -92,6 +93,12 @@ QHBoxLayout* bandaBusqueda(QWidget* parent, QLineEdit* texto,
     banda->addWidget(buscarEn);
     banda->addWidget(buscar, 0, Qt::AlignBottom);
     return banda;
+}
+
+QString condicionBusqueda(const QString& columna, const QString& texto, bool cualquierPosicion) {
+    if (texto.isEmpty()) return {};
+    return columna + " collate unicode_ci_ai " +
+           (cualquierPosicion ? "like " + quoted("%" + texto + "%") : ">= " + quoted(texto));
 }
 
 bool sinModificadores(const QKeyEvent* event) {

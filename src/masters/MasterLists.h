@@ -53,6 +53,10 @@ QHBoxLayout* bandaBusqueda(QWidget* parent, QLineEdit* texto,
                            std::initializer_list<QRadioButton*> columnas,
                            QCheckBox* cualquierPosicion, QPushButton* buscar);
 
+// The condition of a list's search on `columna`: at or after `texto`, or holding it
+// anywhere, case and accents not counting, the text quoted; empty when `texto` is empty.
+QString condicionBusqueda(const QString& columna, const QString& texto, bool cualquierPosicion);
+
 // True when none of Shift, Ctrl and Alt is held: the keys of the shared windows act then.
 bool sinModificadores(const QKeyEvent* event);
 

@@ -174,4 +174,56 @@ inline const QString kChartHasMovementsEnd =
 // "Desea borrar definitivamente la cuenta " + code + " ?"
 inline const QString kChartDeleteAsk = QStringLiteral("Desea borrar definitivamente la cuenta ");
 
+// Tfcuentas' maintenance buttons.
+inline const QString kChartModify = QStringLiteral("F4:&Modificar");
+inline const QString kChartNew = QStringLiteral("F5:&Nueva");
+
+// "Nueva cuenta" and "Modificar cuenta".
+inline const QString kNewLedgerAccountCaption = QStringLiteral("Nueva cuenta");
+inline const QString kModifyLedgerAccountCaption = QStringLiteral("Modificar cuenta");
+inline const QString kLedgerCodeLabel = QStringLiteral("Código:");
+inline const QString kLedgerNameLabel = QStringLiteral("Nombre:");
+inline const QString kLedgerTypeGroup = QStringLiteral(" Tipo de cuenta ");
+inline const QString kLedgerTypeNormal = QStringLiteral("Nor&mal");
+inline const QString kLedgerTypeInventory = QStringLiteral("&Inventario");
+inline const QString kLedgerTypeReceivables = QStringLiteral("C&artera");
+inline const QString kLedgerDetailGroup = QStringLiteral(" Detalle de la cuenta ");
+inline const QString kLedgerThirdParties = QStringLiteral("Ter&ceros:");
+inline const QString kLedgerCentresNew = QStringLiteral("Centr&os costo:");
+inline const QString kLedgerCentresModify = QStringLiteral("Centros c&osto:");
+inline const QString kLedgerRetentionGroup = QStringLiteral(" Retención ");
+inline const QString kLedgerRetention = QStringLiteral("Acumular información para certi&ficados:");
+inline const QString kLedgerPercentLabel = QStringLiteral("Porcentaje:");
+inline const QString kLedgerBaseLabel = QStringLiteral("Base mínima:");
+inline const QString kLedgerAdjustGroup = QStringLiteral(" Ajustes inflación ");
+inline const QString kLedgerAdjustable = QStringLiteral("Aj&ustable:");
+inline const QString kLedgerAdjustLabel = QStringLiteral("Cuenta Ajuste:");
+inline const QString kLedgerCorrectionLabel = QStringLiteral("Cta corrección:");
+inline const QString kLedgerNatureGroup = QStringLiteral("Naturaleza ajuste");
+inline const QString kLedgerDebit = QStringLiteral("Dé&bito");
+inline const QString kLedgerCredit = QStringLiteral("Cré&dito");
+inline const QString kLedgerInventory = QStringLiteral("Inventario");
+inline const QString kLedgerPuc = QStringLiteral("PUC");
+inline const QString kLedgerSave = QStringLiteral("F2: Grabar");
+inline const QString kLedgerCancel = QStringLiteral("Esc: Cancelar");
+inline const QString kLedgerPrior = QStringLiteral("F4: Anterior");
+inline const QString kLedgerNext = QStringLiteral("F5: Siguiente");
+inline const QString kLedgerLeave = QStringLiteral("Salir");
+inline const QString kLedgerCodeMissing = QStringLiteral("Falta ingresar el código de la cuenta.");
+inline const QString kLedgerNameMissing = QStringLiteral("Falta ingresar el nombre de la cuenta.");
+inline const QString kLedgerAdjustBoth =
+    QStringLiteral("Debe ingresar tanto la cuenta de ajuste como la de corrección.");
+// "La cuenta " + code + " ya existe."
+inline const QString kLedgerExists = QStringLiteral("La cuenta ");
+inline const QString kLedgerExistsEnd = QStringLiteral(" ya existe.");
+inline const QString kLedgerSubaccountsAsk =
+    QStringLiteral("Desea aplicar el cambio a las subcuentas?");
+
+// "Plan Unico de Cuentas".
+inline const QString kPucCaption = QStringLiteral("Plan Unico de Cuentas");
+inline const QString kPucByName = QStringLiteral("No&mbre");
+inline const QString kPucChoose = QStringLiteral("Enter:Seleccionar");
+inline const QString kPucCreate = QStringLiteral("Crear Seleccionadas");
+inline const QString kPucFileName = QStringLiteral("PlanUnico");
+
 } // namespace qv::texts

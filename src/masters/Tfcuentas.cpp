@@ -1,10 +1,11 @@
 #include "masters/Tfcuentas.h"
 
-#include "data/ReadOnly.h"
 #include "data/Tfdmcnt.h"
 #include "masters/MasterLists.h"
 #include "masters/Texts.h"
-#include "platform/ChildWindow.h"
+#include "masters/TfcuentasForm.h"
+#include "masters/Tfmodcuenta.h"
+#include "masters/Tfnvacuenta.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/Firebird.h"
@@ -15,39 +16,34 @@
 #include "shell/Messages.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace qv {
 
-QString Tfcuentas::consulta(bool porCodigo, const QString& texto, bool cualquierPosicion) {
+QString ListaCuentas::consulta(bool porCodigo, const QString& texto, bool cualquierPosicion) {
     const QString columna = porCodigo ? QStringLiteral("cuen_cod") : QStringLiteral("cuen_nom");
     QString sql = QStringLiteral("select * from cuentas ");
-    // Case and accents do not count, as in the third-party search.
-    if (!texto.isEmpty())
-        sql += " where " + columna + " collate unicode_ci_ai " +
-               (cualquierPosicion ? "like " + quoted("%" + texto + "%") : ">= " + quoted(texto)) +
-               " ";
+    const QString condicion = condicionBusqueda(columna, texto, cualquierPosicion);
+    if (!condicion.isEmpty()) sql += " where " + condicion + " ";
     return sql + "order by " + columna;
 }
 
-Tfcuentas::Tfcuentas(AppContext& app, QWidget* parent)
-    : QDialog(parent), app_(app), seleccion_(app.dm().seleccionModal),
-      cuentas_(new DataSet(this, "CCuentas")), texto_(new QLineEdit(this)),
-      porCodigo_(new QRadioButton(texts::kByCode, this)),
+ListaCuentas::ListaCuentas(AppContext& app, bool seleccion, QWidget* parent)
+    : QWidget(parent), app_(app), seleccion_(seleccion), cuentas_(new DataSet(this, "CCuentas")),
+      texto_(new QLineEdit(this)), porCodigo_(new QRadioButton(texts::kByCode, this)),
       porNombre_(new QRadioButton(texts::kChartByName, this)),
       cualquierPosicion_(new QCheckBox(texts::kAnyPosition, this)),
       buscar_(new QPushButton(texts::kSearchButton, this)), grid_(new DataGrid(this)),
-      eliminar_(new QPushButton(texts::kChartDelete, this)) {
-    // The selection flag is taken over as the window opens.
-    app_.dm().seleccionModal = false;
-    setWindowTitle(texts::kChartCaption);
+      eliminar_(new QPushButton(texts::kChartDelete, this)),
+      modificar_(new QPushButton(texts::kChartModify, this)),
+      nueva_(new QPushButton(texts::kChartNew, this)) {
     app_.dm().errors().ConfigurarProviders(this);
 
     auto* banda =
@@ -61,52 +57,55 @@ Tfcuentas::Tfcuentas(AppContext& app, QWidget* parent)
     grid_->addColumn("CUEN_RETENCION", QStringLiteral("Rete"), 32).checkBox();
     grid_->addColumn("CUEN_TIPO", QStringLiteral("Tipo"), 32);
     grid_->setReadOnly(true);
+    grid_->setSearchTimeout(app_.dm().duracionBusquedas);
     grid_->setDataSet(cuentas_);
     GridFind::attach(grid_);
-    connect(grid_, &QAbstractItemView::doubleClicked, this, &Tfcuentas::seleccionar);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, &ListaCuentas::seleccionar);
 
     auto* seleccionar = new QPushButton(texts::kChartChoose, this);
     auto* salir = new QPushButton(texts::kLeave, this);
     auto* botones = new QHBoxLayout;
     botones->addStretch();
-    for (QPushButton* b : {eliminar_, seleccionar, salir}) {
+    for (QPushButton* b : {eliminar_, modificar_, nueva_, seleccionar, salir}) {
         b->setAutoDefault(false);
         botones->addWidget(b);
     }
-    eliminar_->setVisible(!seleccion_);
+    for (QPushButton* b : {eliminar_, modificar_, nueva_})
+        b->setVisible(!seleccion_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(banda);
     layout->addWidget(grid_, 1);
     layout->addLayout(botones);
 
-    connect(buscar_, &QPushButton::clicked, this, &Tfcuentas::buscar);
-    connect(eliminar_, &QPushButton::clicked, this, &Tfcuentas::eliminar);
-    connect(seleccionar, &QPushButton::clicked, this, &Tfcuentas::seleccionar);
-    connect(salir, &QPushButton::clicked, this, &QDialog::reject);
-
-    // Placed as the list windows over the main window's client area.
-    QWidget* main = parent ? parent->window() : nullptr;
-    while (main && main->parentWidget())
-        main = main->parentWidget()->window();
-    if (main) setGeometry(Placement::cascaded().rect(main->size(), 1).translated(main->pos()));
+    connect(buscar_, &QPushButton::clicked, this, &ListaCuentas::buscar);
+    connect(eliminar_, &QPushButton::clicked, this, &ListaCuentas::eliminar);
+    connect(modificar_, &QPushButton::clicked, this, &ListaCuentas::pidaModificar);
+    connect(nueva_, &QPushButton::clicked, this, &ListaCuentas::nueva);
+    connect(seleccionar, &QPushButton::clicked, this, &ListaCuentas::seleccionar);
+    connect(salir, &QPushButton::clicked, this, &ListaCuentas::salir);
 
     cuentas_->setCommandText(consulta(true, {}, false));
     cuentas_->open();
     Tfdmcnt& cnt = app_.dmcnt();
     if (!cnt.busqueda.isEmpty()) ubique(cnt.busqueda);
     cnt.busqueda.clear();
-    grid_->setFocus();
+    // The grid takes the focus as its window is activated.
 }
 
-void Tfcuentas::ubique(const QString& codigo) {
+void ListaCuentas::ubique(const QString& codigo) {
     // The first code that begins with it, else the next code; the rows are in code order.
+    // The rows are read packet by packet until one reaches it, the current row moved once.
     DataSet& ds = *cuentas_;
-    for (ds.first(); !ds.eof(); ds.next())
-        if (ds.value("CUEN_COD").toString() >= codigo) return;
+    const int campo = ds.fieldIndex("CUEN_COD");
+    int fila = 0;
+    do {
+        for (; fila < ds.recordCount(); ++fila)
+            if (ds.valueAt(fila, campo).toString() >= codigo) return ds.setRecNo(fila);
+    } while (ds.fetchMore());
     ds.last();
 }
 
-void Tfcuentas::buscar() {
+void ListaCuentas::buscar() {
     cuentas_->setCommandText(
         consulta(porCodigo_->isChecked(), texto_->text(), cualquierPosicion_->isChecked()));
     cuentas_->close();
@@ -114,32 +113,50 @@ void Tfcuentas::buscar() {
     grid_->setFocus();
 }
 
-bool Tfcuentas::event(QEvent* event) {
-    // Every activation reads the list again, on the same account.
-    if (event->type() == QEvent::WindowActivate && cuentas_->isActive()) {
-        relea(*cuentas_, "CUEN_COD");
-        grid_->setFocus();
-    }
-    return QDialog::event(event);
+void ListaCuentas::activado() {
+    if (!cuentas_->isActive()) return;
+    relea(*cuentas_, "CUEN_COD");
+    grid_->setFocus();
 }
 
-void Tfcuentas::seleccionar() {
+bool ListaCuentas::tecla(int key) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        seleccionar();
+        return true;
+    case Qt::Key_F3:
+        eliminar();
+        return true;
+    case Qt::Key_F4:
+        pidaModificar();
+        return true;
+    case Qt::Key_F5:
+        if (!seleccion_) emit nueva();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ListaCuentas::seleccionar() {
     if (cuentas_->isEmpty()) return;
     app_.dmcnt().cuenta = cuentas_->value("CUEN_COD").toString();
-    accept();
+    emit elegida();
 }
 
-void Tfcuentas::eliminar() {
+void ListaCuentas::pidaModificar() {
+    if (seleccion_ || cuentas_->isEmpty()) return;
+    app_.dmcnt().cuenta = cuentas_->value("CUEN_COD").toString();
+    emit modificar();
+}
+
+void ListaCuentas::eliminar() {
     if (seleccion_ || cuentas_->isEmpty()) return;
     const QString codigo = cuentas_->value("CUEN_COD").toString();
     bool movimientos = false;
     try {
-        fb::Transaction tra(app_.dm().Quorvan(), readOnly());
-        movimientos = !fb::selectAll(tra,
-                                     "select first 1 cuen_cod from comprobante_detalle "
-                                     "where cuen_cod = ?",
-                                     {codigo})
-                           .empty();
+        movimientos = tieneMovimientos(app_, codigo);
     } catch (const fb::Error& e) {
         app_.dm().errors().ManejarError(cuentas_, nullptr, e);
         return;
@@ -153,24 +170,81 @@ void Tfcuentas::eliminar() {
                      "delete from cuentas where cuen_cod = " + quoted(codigo));
 }
 
-void Tfcuentas::keyPressEvent(QKeyEvent* event) {
+Tfcuentas::Tfcuentas(AppContext& app, const ChildContext& context)
+    : ChildWindow(context, Placement::cascaded(), KeyPolicy::Shared), app_(app), lista_(nullptr) {
+    // The selection flag belongs to the modal selection.
+    app_.dm().seleccionModal = false;
+    lista_ = new ListaCuentas(app, false, body());
+    setWindowTitle(texts::kChartCaption);
+    auto* layout = new QVBoxLayout(body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lista_);
+    // The window the choice is for becomes the active one and takes it.
+    connect(lista_, &ListaCuentas::elegida, this, [this] {
+        const QPointer<ChildWindow> owner = this->context().owner;
+        QMdiArea* area = mdiArea();
+        close();
+        if (owner && area) area->setActiveSubWindow(owner);
+    });
+    connect(lista_, &ListaCuentas::modificar, this, &Tfcuentas::modificar);
+    connect(lista_, &ListaCuentas::nueva, this, &Tfcuentas::nueva);
+    connect(lista_, &ListaCuentas::salir, this, &QWidget::close);
+}
+
+void Tfcuentas::activated() {
+    lista_->activado();
+}
+
+bool Tfcuentas::windowKey(QKeyEvent* event) {
+    return lista_->tecla(event->key()) || ChildWindow::windowKey(event);
+}
+
+void Tfcuentas::modificar() {
+    ChildContext owned = context();
+    owned.owner = this;
+    (new Tfmodcuenta(app_, owned))->open();
+}
+
+void Tfcuentas::nueva() {
+    ChildContext owned = context();
+    owned.owner = this;
+    if (ChildWindow* w = Tfnvacuenta::abrir(app_, owned)) w->open();
+}
+
+SeleccionCuentas::SeleccionCuentas(AppContext& app, QWidget* parent)
+    : QDialog(parent), lista_(nullptr) {
+    // The flag of the opener that waits is taken over.
+    app.dm().seleccionModal = false;
+    lista_ = new ListaCuentas(app, true, this);
+    setWindowTitle(texts::kChartCaption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lista_);
+    connect(lista_, &ListaCuentas::elegida, this, &QDialog::accept);
+    connect(lista_, &ListaCuentas::salir, this, &QDialog::reject);
+
+    // Placed as the child window over the main window's client area.
+    QWidget* main = parent ? parent->window() : nullptr;
+    while (main && main->parentWidget())
+        main = main->parentWidget()->window();
+    if (main) setGeometry(Placement::cascaded().rect(main->size(), 1).translated(main->pos()));
+}
+
+bool SeleccionCuentas::event(QEvent* event) {
+    // Every activation reads the list again, on the same account.
+    if (event->type() == QEvent::WindowActivate) lista_->activado();
+    return QDialog::event(event);
+}
+
+void SeleccionCuentas::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && ChildWindow::enterMovesFocus(focusWidget())) {
         focusNextChild();
         return;
     }
     if (sinModificadores(event)) {
-        switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return seleccionar();
-        case Qt::Key_F3:
-            return eliminar();
-        case Qt::Key_Escape:
-            return reject();
-        default:
-            break;
-        }
+        if (event->key() == Qt::Key_Escape) return reject();
+        if (lista_->tecla(event->key())) return;
     }
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);
@@ -181,7 +255,7 @@ QString Tfcuentas::elija(AppContext& app, QWidget* parent, const QString& texto)
     Tfdmcnt& cnt = app.dmcnt();
     cnt.busqueda = texto;
     cnt.cuenta.clear();
-    Tfcuentas window(app, parent);
+    SeleccionCuentas window(app, parent);
     const bool elegida = app.modal().run(window) == QDialog::Accepted;
     const QString cuenta = elegida ? cnt.cuenta : QString();
     cnt.cuenta.clear();

@@ -32,6 +32,9 @@ class DobleClic : public QObject {
     std::function<void()> open_;
 };
 
+// True while a copied row is written: its accounts are not checked.
+bool copiando = false;
+
 bool pideBusqueda(const QString& value) {
     return value.startsWith('?');
 }
@@ -56,7 +59,7 @@ void busqueCuenta(AppContext& app, QWidget* parent, DataSet& rows, const QString
 
 void cuentaCambiada(AppContext& app, QWidget* parent, DataSet& rows, const QString& field) {
     const QString cuenta = texto(rows, field);
-    if (cuenta.isEmpty()) return;
+    if (cuenta.isEmpty() || copiando) return;
     if (pideBusqueda(cuenta)) return busqueCuenta(app, parent, rows, field, cuenta.mid(1));
     if (!app.dmcnt().valide_cuenta(cuenta)) rows.setValue(field, Value());
 }
@@ -119,6 +122,17 @@ void columnaCuenta(AppContext& app, DataSet& rows, const QString& field, DataGri
         const QString cuenta = texto(ds, field);
         return !pideBusqueda(cuenta) || app.dmcnt().valide_cuenta(cuenta);
     });
+}
+
+void copieSinRevisar(const std::function<void()>& escriba) {
+    copiando = true;
+    try {
+        escriba();
+    } catch (...) {
+        copiando = false;
+        throw;
+    }
+    copiando = false;
 }
 
 void columnasCentro(AppContext& app, DataSet& rows, const QString& proyecto, const QString& centro,

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace qv {
@@ -23,6 +25,10 @@ void campoCuenta(AppContext& app, DataSet& rows, const QString& field, QWidget* 
 // The same for the account column `field` of `grid`, whose double click opens the lookup
 // on that column.
 void columnaCuenta(AppContext& app, DataSet& rows, const QString& field, DataGrid* grid);
+// Runs `escriba`, whose writes into the account fields are taken as they come, unchecked (a
+// row copied from a source the clerk chose).
+void copieSinRevisar(const std::function<void()>& escriba);
+
 // The project and centre columns of `grid`: "?" + text in the centre or a double click on
 // either opens the projects and centres window, whose choice replaces both; a typed pair is
 // checked and both emptied when no such centre exists.

@@ -4,6 +4,7 @@
 #include "app/Windows.h"
 #include "data/Tfdmcnt.h"
 #include "db/PostingSupport.h"
+#include "masters/ModalSteps.h"
 #include "masters/Tfcentros.h"
 #include "masters/Tfcuentas.h"
 #include "platform/DataGrid.h"
@@ -11,6 +12,7 @@
 #include "platform/Firebird.h"
 #include "platform/GridFind.h"
 #include "shell/Navigation.h"
+#include "support/MdiHost.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -29,29 +31,6 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-// A modal window run with its own loop: `steps` act in it once it is up, with the keys.
-template <class Window> std::function<int(QDialog&)> inModal(std::function<void(Window&)> steps) {
-    return [steps = std::move(steps)](QDialog& d) {
-        QTimer::singleShot(0, &d, [&d, steps] {
-            QApplication::setActiveWindow(&d);
-            auto* w = dynamic_cast<Window*>(&d);
-            if (!w) {
-                ADD_FAILURE() << "another window: " << d.metaObject()->className();
-                d.reject();
-                return;
-            }
-            steps(*w);
-        });
-        return d.exec();
-    };
-}
-
-void press(QWidget* field, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QApplication::setActiveWindow(field->window());
-    field->setFocus();
-    QTest::keyClick(field, static_cast<Qt::Key>(key), modifiers);
-}
 
 QStringList column(DataSet& ds, const QString& field) {
     QStringList values;
@@ -79,7 +58,7 @@ class ChartWindowsTest : public ::testing::Test {
                   {option});
     }
     // The search of the chart with the keys: column, text, position, "&Buscar".
-    static void search(Tfcuentas& w, bool byCode, const QString& text, bool anywhere) {
+    static void search(ListaCuentas& w, bool byCode, const QString& text, bool anywhere) {
         (byCode ? w.porCodigo() : w.porNombre())->click();
         w.texto()->setFocus();
         w.texto()->selectAll();
@@ -97,8 +76,11 @@ TEST_F(ChartWindowsTest, SelectionOpensOnTheFirstCodeBeginningWithTheTextOrTheNe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.texto);
         QString at;
-        ctx.modal->actions.push_back(inModal<Tfcuentas>([&at](Tfcuentas& w) {
+        ctx.modal->actions.push_back(inModal<SeleccionCuentas>([&at](SeleccionCuentas& d) {
+            ListaCuentas& w = *d.lista();
             EXPECT_TRUE(w.seleccion());
+            EXPECT_TRUE(w.modificarButton()->isHidden());
+            EXPECT_TRUE(w.nuevaButton()->isHidden());
             EXPECT_TRUE(w.eliminarButton()->isHidden());
             at = w.cuentas().value("CUEN_COD").toString();
             press(w.grid(), Qt::Key_F3); // nothing in selection mode
@@ -114,15 +96,15 @@ TEST_F(ChartWindowsTest, SelectionOpensOnTheFirstCodeBeginningWithTheTextOrTheNe
         EXPECT_FALSE(app().dm().seleccionModal);
     }
     // Esc chooses nothing.
-    ctx.modal->actions.push_back(
-        inModal<Tfcuentas>([](Tfcuentas& w) { press(w.grid(), Qt::Key_Escape); }));
+    ctx.modal->actions.push_back(inModal<SeleccionCuentas>(
+        [](SeleccionCuentas& d) { press(d.lista()->grid(), Qt::Key_Escape); }));
     EXPECT_EQ(Tfcuentas::elija(app(), nullptr, "1105"), "");
 }
 
 TEST_F(ChartWindowsTest, SearchByNameFromTheTextOrHoldingItAndQuotesHarmNothing) {
     inst.exec("insert into cuentas (cuen_cod, cuen_nom) values ('110520', 'CAJA''S; CHICA')");
-    Tfcuentas w(app(), nullptr);
-    w.show();
+    MdiHost host;
+    ListaCuentas& w = *host.open<Tfcuentas>(app())->lista();
     EXPECT_FALSE(w.seleccion());
     EXPECT_FALSE(w.eliminarButton()->isHidden());
 
@@ -150,8 +132,8 @@ TEST_F(ChartWindowsTest, SearchByNameFromTheTextOrHoldingItAndQuotesHarmNothing)
 }
 
 TEST_F(ChartWindowsTest, CtrlFFindsANameInTheGridAndEscClosesOnlyTheFindDialog) {
-    Tfcuentas w(app(), nullptr);
-    w.show();
+    MdiHost host;
+    ListaCuentas& w = *host.open<Tfcuentas>(app())->lista();
     ASSERT_EQ(w.cuentas().value("CUEN_COD").toString(), "1");
     ctx.modal->actions.push_back(inModal<GridFindDialog>([](GridFindDialog& f) {
         f.columna()->setCurrentIndex(f.columna()->findText("Nombre"));
@@ -160,7 +142,6 @@ TEST_F(ChartWindowsTest, CtrlFFindsANameInTheGridAndEscClosesOnlyTheFindDialog) 
         press(f.texto(), Qt::Key_Return);
         press(f.texto(), Qt::Key_Escape);
     }));
-    QApplication::setActiveWindow(&w);
     press(w.grid(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(ctx.modal->actions.empty());
     EXPECT_EQ(w.cuentas().value("CUEN_NOM").toString(), "CAJA GENERAL");
@@ -176,8 +157,8 @@ TEST_F(ChartWindowsTest, DeleteStopsOnMovementsAsksAndLetsTheServerRefuse) {
     inst.exec("insert into comprobante_detalle (enco_consec, code_item, cuen_cod) values (900, "
               "1, '110520')");
     inst.exec("update formas_pago set fopa_ctaconta = '110530' where fopa_id = 1");
-    Tfcuentas w(app(), nullptr);
-    w.show();
+    MdiHost host;
+    ListaCuentas& w = *host.open<Tfcuentas>(app())->lista();
     search(w, true, "1105", false);
     for (const char* code : {"110520", "110525", "110530"}) {
         ASSERT_TRUE(w.cuentas().locate("CUEN_COD", {QString(code)}));
@@ -380,7 +361,8 @@ TEST_F(ChartWindowsTest, ReviewTakesTheLinesAccountAndCentreFromTheLookups) {
     l.edit();
 
     QString at;
-    ctx.modal->actions.push_back(inModal<Tfcuentas>([&at](Tfcuentas& c) {
+    ctx.modal->actions.push_back(inModal<SeleccionCuentas>([&at](SeleccionCuentas& d) {
+        ListaCuentas& c = *d.lista();
         EXPECT_TRUE(c.eliminarButton()->isHidden());
         at = c.cuentas().value("CUEN_COD").toString();
         press(c.grid(), Qt::Key_Down);
@@ -391,8 +373,8 @@ TEST_F(ChartWindowsTest, ReviewTakesTheLinesAccountAndCentreFromTheLookups) {
     EXPECT_EQ(at, "1105");
     EXPECT_EQ(l.value("CNDE_CUENTA").toString(), "11050501");
 
-    ctx.modal->actions.push_back(
-        inModal<Tfcuentas>([](Tfcuentas& c) { press(c.grid(), Qt::Key_Escape); }));
+    ctx.modal->actions.push_back(inModal<SeleccionCuentas>(
+        [](SeleccionCuentas& d) { press(d.lista()->grid(), Qt::Key_Escape); }));
     l.setValue("CNDE_CUENTA", Value(QString("?9999")));
     EXPECT_EQ(l.value("CNDE_CUENTA").toString(), "?9999");
     l.setValue("CNDE_CUENTA", Value(QString("613505")));
@@ -438,7 +420,8 @@ TEST_F(ChartWindowsTest, AReviewedChequesVoucherCarriesTheAccountAndCentreChosen
     };
 
     QString at;
-    ctx.modal->actions.push_back(inModal<Tfcuentas>([&at](Tfcuentas& c) {
+    ctx.modal->actions.push_back(inModal<SeleccionCuentas>([&at](SeleccionCuentas& d) {
+        ListaCuentas& c = *d.lista();
         at = c.cuentas().value("CUEN_COD").toString();
         press(c.grid(), Qt::Key_Down);
         press(c.grid(), Qt::Key_Down);

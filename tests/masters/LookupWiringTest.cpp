@@ -77,7 +77,8 @@ class LookupWiringTest : public MastersTest {
         ctx.modal->actions.push_back([at, keys](QDialog& d) {
             QTimer::singleShot(0, &d, [&d, at, keys] {
                 QApplication::setActiveWindow(&d);
-                auto* w = dynamic_cast<Tfcuentas*>(&d);
+                auto* s = dynamic_cast<SeleccionCuentas*>(&d);
+                ListaCuentas* w = s ? s->lista() : nullptr;
                 if (!w) {
                     ADD_FAILURE() << "another window: " << d.metaObject()->className();
                     return d.reject();
