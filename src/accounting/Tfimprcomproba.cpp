@@ -135,24 +135,29 @@ void Tfimprcomproba::dibuje(PageCanvas& canvas, const std::vector<Fila>& filas,
 
     encabezado();
     Decimal debitos, creditos;
+    // A line's cell: nothing for an empty text or an amount of zero.
+    const auto celda = [&canvas](Decimal x, Decimal y, const QString& texto,
+                                 DrawOp::Align align = DrawOp::Align::Left) {
+        if (!texto.isEmpty()) canvas.text(x, y, texto, align);
+    };
     const auto monto = [](const Value& v) {
-        return v.isNull() ? QString() : v.toDecimal().formatted();
+        return v.isNull() || v.toDecimal().isZero() ? QString() : v.toDecimal().formatted();
     };
     for (const Fila& f : filas) {
         // Two lines of text per voucher line; the page ends before the totals' room.
         if (y + renglon + renglon > fin - firmas) encabezado();
         y = y + renglon;
-        canvas.text(col.cuenta, y, textoDe(f, Cuenta));
-        canvas.text(col.nombre, y, textoDe(f, NomCuenta).left(32));
-        canvas.text(col.tercero, y, textoDe(f, Nit));
-        canvas.text(col.centro, y, (textoDe(f, Proyecto) + " " + textoDe(f, Centro)).trimmed());
-        canvas.text(col.base, y, monto(f.at(Base)), DrawOp::Align::Right);
-        canvas.text(col.debito, y, f.at(Debito).toDecimal().formatted(), DrawOp::Align::Right);
-        canvas.text(col.credito, y, f.at(Credito).toDecimal().formatted(), DrawOp::Align::Right);
+        celda(col.cuenta, y, textoDe(f, Cuenta));
+        celda(col.nombre, y, textoDe(f, NomCuenta).left(32));
+        celda(col.tercero, y, textoDe(f, Nit));
+        celda(col.centro, y, (textoDe(f, Proyecto) + " " + textoDe(f, Centro)).trimmed());
+        celda(col.base, y, monto(f.at(Base)), DrawOp::Align::Right);
+        celda(col.debito, y, monto(f.at(Debito)), DrawOp::Align::Right);
+        celda(col.credito, y, monto(f.at(Credito)), DrawOp::Align::Right);
         y = y + renglon;
         canvas.setFont(QStringLiteral("Arial"), 7);
-        canvas.text(col.nombre, y, textoDe(f, ItConcepto).left(40));
-        canvas.text(col.tercero, y, textoDe(f, NomTercero).left(30));
+        celda(col.nombre, y, textoDe(f, ItConcepto).left(40));
+        celda(col.tercero, y, textoDe(f, NomTercero).left(30));
         canvas.setFont(QStringLiteral("Arial"), 8);
         debitos = debitos + f.at(Debito).toDecimal();
         creditos = creditos + f.at(Credito).toDecimal();

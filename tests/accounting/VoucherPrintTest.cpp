@@ -85,7 +85,8 @@ TEST(VoucherPrint, TwelveLinesDrawAsTheirGoldenListsInBothSizes) {
         EXPECT_EQ(lines.filter("\"Usuario: AUXILIAR\"").size(), c.pages);
         EXPECT_EQ(lines.filter("\"CC 01 000042\" bold").size(), c.pages);
         EXPECT_EQ(lines.filter("\"LINEA ").size(), 12);
-        EXPECT_EQ(lines.filter("\"60,000.00\"").size(), 1);
+        EXPECT_EQ(lines.filter(QRegularExpression("\"60,000.00\"$")).size(), 1);
+        EXPECT_EQ(lines.filter(QRegularExpression("\"(\\.00)?\"$")).size(), 0);
         EXPECT_EQ(lines.filter(QRegularExpression("\"60,000.00\" bold$")).size(), 2);
         EXPECT_EQ(lines.filter(QRegularExpression("^rect ")).size(), 4);
         EXPECT_EQ(doc.title, "Imprimiendo documento");
