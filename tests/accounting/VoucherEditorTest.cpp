@@ -359,6 +359,45 @@ TEST_F(VoucherEditorTest, F5BalancesAndF2SavesWithTheUserAndPrints) {
               app().dm().usuarioActual);
 }
 
+TEST_F(VoucherEditorTest, AThirdPartyChosenInTheSearchFillsTheCurrentLineWithItsBalance) {
+    const int consec = handVoucher("20240310");
+    Tfedtmovimien* w = open(consec);
+    ASSERT_NE(w, nullptr);
+    QString searched = "-";
+    app().elegirTercero = [&](QWidget*, const QString& texto) {
+        searched = texto;
+        return Supplier;
+    };
+    w->grid()->setFocus();
+    ASSERT_TRUE(w->lineas()->locate("CODE_ITEM", {1})); // the fees account, no centre
+    press(Qt::Key_F6);
+    EXPECT_EQ(searched, "");
+    EXPECT_EQ(w->lineas()->value("TERC_NIT").toString(), Supplier);
+    EXPECT_EQ(w->nombreTercero()->text(), "PAPELERIA EL CONDOR LTDA");
+    EXPECT_EQ(w->saldoTercero()->text(), ".00");
+    EXPECT_EQ(w->nombreCuenta()->text(), app().dmcnt().nom_cuenta("53050501"));
+}
+
+TEST_F(VoucherEditorTest, AnAccountLeftAsTypedAfterTheLookupIsRefusedByTheServer) {
+    const int consec = handVoucher("20240310");
+    Tfedtmovimien* w = open(consec);
+    ASSERT_NE(w, nullptr);
+    app().elegirCuenta = [](QWidget*, const QString&) { return QString(); };
+    w->grid()->setFocus();
+    ASSERT_TRUE(w->lineas()->locate("CODE_ITEM", {1}));
+    w->lineas()->edit();
+    w->lineas()->setValue("CUEN_COD", QString("?CAJA"));
+    EXPECT_EQ(w->lineas()->value("CUEN_COD").toString(), "?CAJA");
+    press(Qt::Key_F2);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(ctx.answers->texts().isEmpty());
+    EXPECT_TRUE(ctx.modal->shown.isEmpty());
+    EXPECT_EQ(count("select count(*) from comprobante_detalle where enco_consec = ? and "
+                    "cuen_cod = '53050501'",
+                    {consec}),
+              1);
+}
+
 TEST_F(VoucherEditorTest, ASaveOverAVoucherDeletedMeanwhileIsRefused) {
     const int consec = handVoucher("20240310");
     Tfedtmovimien* w = open(consec);
