@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     {
         fb::Transaction tra(db);
         consec = static_cast<int>(
-            fb::selectValue(tra, "select next value for gen_comprobante from rdb$database")
+            fb::selectValue(tra, "select max(enco_consec) + 1 from comprobante_encabezado")
                 .toInt());
         tra.execute("insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, "
                     "enco_numero, enco_fecha, enco_concepto) values (?, 'CC', '01', '', "
