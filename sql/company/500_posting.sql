@@ -261,6 +261,79 @@ BEGIN
    WHERE TICO_COD = :TIPO AND PRCO_PREF = :PREFIJO;
 END^
 
+-- The number a voucher of type TIPO and prefix PREFIJO keeps or takes as it is
+-- stored. Without a number of its own (NUMERO empty) it takes the prefix's
+-- counter, which advances (CONSECUTIVO_COMPROBANTE); a typed number at or past
+-- the counter moves the counter past it, so that the counter never hands out
+-- a number a voucher already holds.
+CREATE OR ALTER PROCEDURE NUMERE_COMPROBANTE (TIPO CHAR(3), PREFIJO VARCHAR(4), NUMERO VARCHAR(6))
+RETURNS (ASIGNADO VARCHAR(6))
+AS
+DECLARE VARIABLE SIGUIENTE INTEGER;
+DECLARE VARIABLE HECHO SMALLINT = 0;
+DECLARE VARIABLE INTENTOS INTEGER = 0;
+BEGIN
+  ASIGNADO = NULLIF(TRIM(NUMERO), '');
+  IF (ASIGNADO IS NULL) THEN
+  BEGIN
+    EXECUTE PROCEDURE CONSECUTIVO_COMPROBANTE(:TIPO, :PREFIJO) RETURNING_VALUES :ASIGNADO;
+    EXIT;
+  END
+  IF (NOT (ASIGNADO SIMILAR TO '[0-9]+')) THEN
+    EXIT;
+  SIGUIENTE = CAST(ASIGNADO AS INTEGER) + 1;
+  WHILE (HECHO = 0) DO
+  BEGIN
+    UPDATE PREFIJOS_CONTA SET PREF_NUMERO = LPAD(:SIGUIENTE, 6, '0')
+     WHERE TICO_COD = :TIPO AND PRCO_PREF = :PREFIJO
+       AND (NOT (TRIM(PREF_NUMERO) SIMILAR TO '[0-9]+')
+            OR CAST(TRIM(PREF_NUMERO) AS BIGINT) < :SIGUIENTE);
+    HECHO = 1;
+    WHEN GDSCODE deadlock DO
+    BEGIN
+      INTENTOS = INTENTOS + 1;
+      IF (INTENTOS >= 100) THEN
+        EXCEPTION;
+    END
+  END
+END^
+
+-- A voucher that comes to a type and prefix without a number of its own (empty,
+-- or, when it moves from another type or prefix, its old number unchanged)
+-- takes the next one of the prefix; a typed number moves the counter.
+CREATE OR ALTER TRIGGER COMPROBANTE_ENCABEZADO_NUMERO FOR COMPROBANTE_ENCABEZADO
+ACTIVE BEFORE INSERT OR UPDATE POSITION 1
+AS
+DECLARE VARIABLE NUMERO VARCHAR(6);
+BEGIN
+  IF (UPDATING AND NEW.TICO_COD = OLD.TICO_COD AND NEW.PRCO_PREF = OLD.PRCO_PREF
+      AND NEW.ENCO_NUMERO IS NOT DISTINCT FROM OLD.ENCO_NUMERO) THEN
+    EXIT;
+  NUMERO = NEW.ENCO_NUMERO;
+  IF (UPDATING AND NEW.ENCO_NUMERO IS NOT DISTINCT FROM OLD.ENCO_NUMERO) THEN
+    NUMERO = NULL;
+  EXECUTE PROCEDURE NUMERE_COMPROBANTE(NEW.TICO_COD, NEW.PRCO_PREF, :NUMERO)
+    RETURNING_VALUES NEW.ENCO_NUMERO;
+END^
+
+-- Refuses debits and credits that differ unless the setting "PERMITIR
+-- COMPROBANTES DESCUADRADOS" (CONTABILIDAD, GENERAL) is "SI". The posting of
+-- documents and the commit of every voucher check here.
+CREATE OR ALTER PROCEDURE VALIDE_CUADRE (DEBITOS DECIMAL(18,2), CREDITOS DECIMAL(18,2))
+AS
+DECLARE VARIABLE PERMITIR VARCHAR(250);
+BEGIN
+  IF (COALESCE(DEBITOS, 0) = COALESCE(CREDITOS, 0)) THEN
+    EXIT;
+  SELECT conf_valor FROM configuracion
+   WHERE conf_modulo = 'CONTABILIDAD' AND conf_categoria = 'GENERAL'
+     AND conf_propiedad = 'PERMITIR COMPROBANTES DESCUADRADOS'
+    INTO :PERMITIR;
+  IF (TRIM(PERMITIR) IS DISTINCT FROM 'SI') THEN
+    EXCEPTION E_GENERAL 'No puede grabar un comprobante descuadrado: débitos ' ||
+      COALESCE(DEBITOS, 0) || ', créditos ' || COALESCE(CREDITOS, 0) || '.';
+END^
+
 -- The levy of a cheque, withdrawal, debit note or transfer, and the tax of a
 -- debit note, are posted on both sides: the bank's credit and the levy or tax
 -- account's debit. Their interfaces cannot leave that account out (source N).

@@ -28,6 +28,25 @@ inline const QString kLoseUnsavedLines =
 inline const QString kTemplateReplacesLines = QStringLiteral(
     "Al traer la plantilla perderá los movimientos digitados en el comprobante, Continuar?");
 
+// Voucher editor.
+inline const QString kVoucherEditorCaption = QStringLiteral("Editar comprobantes contables");
+inline const QString kVoucherMissing = QStringLiteral("No se encontró el comprobante solicitado.");
+inline const QString kNitNotRegistered = QStringLiteral("El NIT indicado no esta registrado.");
+inline const QString kCategoryMissing = QStringLiteral("El concepto indicado no existe.");
+// kUseDocumentOption + long name of the document type + kUseDocumentOptionEnd
+inline const QString kUseDocumentOption = QStringLiteral("Debe utilizar la opcion ");
+inline const QString kUseDocumentOptionEnd = QStringLiteral(" para borrar el comprobante");
+// kDeleteVoucher + type + " " + prefix + " " + number + "?"
+inline const QString kDeleteVoucher =
+    QStringLiteral("Desea borrar definitivamente el comprobante ");
+inline const QString kSaveCaption = QStringLiteral("F2: &Grabar");
+inline const QString kPrintOnlyCaption = QStringLiteral("F2:&Imprime");
+
+// Voucher print.
+inline const QString kVoucherPrintCaption = QStringLiteral("Imprimir comprobante");
+inline const QString kVoucherPrintPrompt =
+    QStringLiteral("Prepare la impresora y presione Imprimir para generar el comprobante");
+
 // Template search.
 inline const QString kTemplateSearchCaption = QStringLiteral("Búsqueda de plantillas");
 inline const QString kAllVoucherTypes = QStringLiteral("Todos");

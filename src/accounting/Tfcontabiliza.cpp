@@ -1,5 +1,6 @@
 #include "accounting/Tfcontabiliza.h"
 
+#include "accounting/LineRules.h"
 #include "accounting/Texts.h"
 #include "accounting/Tfbuscplantilla.h"
 #include "data/ReadOnly.h"
@@ -36,7 +37,7 @@ const QString kBase = QStringLiteral("CNDE_BASE");
 const QString kPorc = QStringLiteral("CNDE_PORC");
 const QString kDebitos = QStringLiteral("CNDE_DEBITOS");
 const QString kCreditos = QStringLiteral("CNDE_CREDITOS");
-const QString kDitto = QStringLiteral("\"");
+using lineas::kDitto;
 
 // A value that asks for a lookup window. The lookup windows of accounts, third parties
 // and centres join here; until a value is chosen in one, the typed value stays.
@@ -375,17 +376,15 @@ void Tfcontabiliza::centroCambiado() {
 }
 
 void Tfcontabiliza::dittoCambiado(const QString& campo, const QString& ultimo) {
-    if (texto(campo) == kDitto) escriba(campo, ultimo);
+    if (texto(campo) == kDitto) escriba(campo, lineas::sinDitto(texto(campo), ultimo));
 }
 
 void Tfcontabiliza::debitoCambiado() {
-    if (editando() && !monto(kDebitos).isZero())
-        CContabilizacion_det_->setValue(kCreditos, Decimal());
+    lineas::excluyaOtroLado(*CContabilizacion_det_, kDebitos, kCreditos);
 }
 
 void Tfcontabiliza::creditoCambiado() {
-    if (editando() && !monto(kCreditos).isZero())
-        CContabilizacion_det_->setValue(kDebitos, Decimal());
+    lineas::excluyaOtroLado(*CContabilizacion_det_, kCreditos, kDebitos);
 }
 
 void Tfcontabiliza::baseCambiada() {
@@ -457,19 +456,11 @@ bool Tfcontabiliza::almacene(DataSet& l) {
     ultimaReferencia_ = l.value(kRef).toString();
     const Cuenta* c = enCache(codigo);
     if (!c) return true;
-    QString refusal;
-    const bool sinTercero = texto(kTercero).isEmpty();
-    if (c->retencion && sinTercero)
-        refusal = texts::kLineNeedsNit;
-    else if (c->retencion && monto(kBase).isZero())
-        refusal = texts::kLineNeedsBase;
-    else if (c->retencion && monto(kPorc).isZero())
-        refusal = texts::kLineNeedsPercentage;
-    else if (c->tercero && sinTercero)
-        refusal = texts::kLineNeedsNit;
-    else if (c->centro && (texto(kProyecto).isEmpty() || texto(kCentro).isEmpty()))
-        refusal = texts::kLineNeedsCentre;
-    else if (monto(kDebitos).isZero() && monto(kCreditos).isZero())
+    QString refusal = lineas::rechazoLinea(
+        {c->tercero, c->centro, c->retencion}, !texto(kTercero).isEmpty(),
+        !texto(kProyecto).isEmpty() && !texto(kCentro).isEmpty(), monto(kBase), monto(kPorc));
+    // The review also refuses a line without amounts.
+    if (refusal.isEmpty() && monto(kDebitos).isZero() && monto(kCreditos).isZero())
         refusal = texts::kLineNeedsAmount + codigo + texts::kLineNeedsAmountEnd;
     if (refusal.isEmpty()) return true;
     app_.messages().inform(refusal);
@@ -508,17 +499,14 @@ void Tfcontabiliza::muestreTercero(const QString& nit) {
 
 void Tfcontabiliza::sugerirValor() {
     DataSet& l = *CContabilizacion_det_;
-    if (!l.isEmpty() && (!monto(kDebitos).isZero() || !monto(kCreditos).isZero())) return;
+    const bool vacia = l.isEmpty();
+    const auto montos = lineas::montoSugerido(
+        vacia ? Decimal() : monto(kDebitos), vacia ? Decimal() : monto(kCreditos),
+        grid_->dataModel()->sum(ColDebito), grid_->dataModel()->sum(ColCredito));
+    if (!montos) return;
     l.edit();
-    const Decimal debitos = grid_->dataModel()->sum(ColDebito);
-    const Decimal creditos = grid_->dataModel()->sum(ColCredito);
-    if (debitos - creditos > Decimal()) {
-        l.setValue(kDebitos, Decimal());
-        l.setValue(kCreditos, debitos - creditos);
-    } else {
-        l.setValue(kDebitos, creditos - debitos);
-        l.setValue(kCreditos, Decimal());
-    }
+    l.setValue(kDebitos, montos->debito);
+    l.setValue(kCreditos, montos->credito);
 }
 
 bool Tfcontabiliza::grabar() {

@@ -1,6 +1,7 @@
 #include "app/Windows.h"
 
 #include "accounting/Tfcontabiliza.h"
+#include "accounting/Tfedtmovimien.h"
 #include "accounting/Tfinterfaces.h"
 #include "balances/Tfchequeosaldos.h"
 #include "balances/Tfresumensaldos.h"
@@ -166,6 +167,8 @@ void registerWindows(AppContext& app, Navigator& navigator) {
             app.dm().errors().ENoManejada(e);
         }
     };
+    // F11 of a consultation: the voucher editor on the voucher hand-over.
+    app.editVoucher = [&app](QWidget* parent) { Tfedtmovimien::abrir(app, ownedBy(parent)); };
     app.buscarTercero = [&app](ChildWindow* owner, const QString& texto) {
         ChildContext context = owner->context();
         context.owner = owner;

@@ -286,7 +286,7 @@ TEST_F(ChartWindowsTest, CategoriesSaveWithF2AndStayOpenOnARefusal) {
     inst.exec("insert into comprobante_encabezado (enco_consec, tico_cod, prco_pref, "
               "enco_numero, enco_fecha) values (900, 'NB', '01', '900001', '20261201')");
     inst.exec("insert into comprobante_detalle (enco_consec, code_item, cuen_cod, conc_cod) "
-              "values (900, 1, '110505', 'PROV')");
+              "values (900, 1, '11050501', 'PROV')");
     bool open = false;
     ctx.modal->actions.push_back(inModal<Tfconceptos>([&open](Tfconceptos& w) {
         ASSERT_TRUE(w.conceptos().locate("CONC_COD", {QString("PROV")}));

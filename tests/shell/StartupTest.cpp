@@ -223,7 +223,7 @@ TEST_F(StartupTest, RevokedOptionIsSeenAtTheNextCheck) {
     EXPECT_FALSE(dm().valide_acceso("BANCOS", 21));   // no row: refused
     EXPECT_FALSE(dm().valide_acceso("BANCOS", 2));    // the clerk may not delete accounts
     EXPECT_TRUE(dm().acceso_editacomproba("AUXILIAR", "CONTABILIDAD", 31));
-    EXPECT_FALSE(dm().acceso_editacomproba("AUXILIAR", "CONTABILIDAD", 30));
+    EXPECT_FALSE(dm().acceso_editacomproba("AUXILIAR", "CONTABILIDAD", 32));
 }
 
 TEST_F(StartupTest, MainWindowRetriesAfterAConnectionFailure) {

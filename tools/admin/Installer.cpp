@@ -194,9 +194,11 @@ void fillDatabases(const InstallationPlan& plan, const QString& location, fb::Da
                 tra.execute("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, "
                             "acus_si) values (?, 'BANCOS', ?, ?)",
                             {u.code, option, clerk.contains(option) ? "S" : "N"});
-            tra.execute("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, acus_si) "
-                        "values (?, 'CONTABILIDAD', 31, 'S')",
-                        {u.code});
+            // Open (31), change and print (30) the voucher of a document.
+            for (int option : {30, 31})
+                tra.execute("insert into acceso_usuario (user_cod, acus_modulo, acus_opcion, "
+                            "acus_si) values (?, 'CONTABILIDAD', ?, 'S')",
+                            {u.code, option});
         }
         tra.execute("update configuracion set conf_valor = ? where conf_modulo = 'GENERAL' and "
                     "conf_categoria = 'GENERAL' and conf_propiedad = 'NOMBRE COMPAÑIA'",
