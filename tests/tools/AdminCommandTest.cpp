@@ -264,6 +264,8 @@ TEST(AdminCommand, UpgradeLinksTheReturnsStoredBeforeTheirLink) {
             for (const QString& trigger : link)
                 execIn(company, "alter trigger " + trigger + " active");
             execIn(company, "update version_esquema set vees_version = 17");
+            execIn({qv::generalDatabasePath(app), "SYSDBA", ""},
+                   "update version_esquema set vees_version = 17");
         }
         // The database holds everything later steps bring: only the steps up to the link's
         // run on it.
