@@ -91,6 +91,7 @@ PageDocument straight(const ReportLayout& l, const ReportRows& rows) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int movements = argc > 1 ? std::atoi(argv[1]) : 10000;
     const QString keep = argc > 2 ? QDir(argv[2]).absolutePath() : QString();
