@@ -13,6 +13,7 @@
 #include "platform/GridFind.h"
 #include "shell/Navigation.h"
 #include "support/MdiHost.h"
+#include "support/Shots.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -234,6 +235,7 @@ TEST_F(ChartWindowsTest, CentresSaveWithF2AndStayOpenOnARefusal) {
         // Centre 01-02 is named by the prefixes.
         ASSERT_TRUE(w.proyectos().locate("PROY_COD", {QString("01")}));
         ASSERT_TRUE(w.centros().locate("CENT_COD", {QString("02")}));
+        leaveShot(w, "centros");
         deleteRow(w.centrosGrid());
         press(w.centrosGrid(), Qt::Key_F2);
         open = w.isVisible();

@@ -13,6 +13,7 @@
 #include "platform/DataWidgets.h"
 #include "shell/Navigation.h"
 #include "support/MdiHost.h"
+#include "support/Shots.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -148,6 +149,7 @@ TEST_F(LedgerAccountWindowsTest, NewAccountChecksItsCodeInheritsItsParentAndStar
               QStringList{"Debe ingresar tanto la cuenta de ajuste como la de corrección."});
     EXPECT_EQ(count("select count(*) from cuentas where cuen_cod = '11050508'"), 0);
     type(w->cuentaCorreccion(), "236530");
+    leaveShot(*w, "nueva-cuenta");
     press(w->nombre(), Qt::Key_F2);
     EXPECT_TRUE(said().isEmpty());
     EXPECT_EQ(value("select cuen_nom || cuen_tercero || cuen_retencion || cuen_ctajuste || "
@@ -250,6 +252,7 @@ TEST_F(LedgerAccountWindowsTest, PucCreatesTheSelectedRowsInSelectionOrderAllOrN
     press(p.grid(), Qt::Key_Up, Qt::ControlModifier);
     press(p.grid(), Qt::Key_Space, Qt::ControlModifier); // 470515
     EXPECT_EQ(p.seleccionadas(), (QStringList{"470510", "470568", "470515"}));
+    leaveShot(p, "puc-seleccionadas");
 
     // One row gone from the chart meanwhile: nothing is created and the window stays.
     inst.exec("delete from puc where puc_cod = '470515'");
