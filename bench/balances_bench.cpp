@@ -1,8 +1,9 @@
 // The balance windows and the balance recalculation over a company of many documents
-// (default 1,000,000, five years 2021-2025, 50 accounts), offscreen, medians of three runs:
+// (default 1,000,000, five years 2021-2025, 50 accounts), offscreen, medians of nine runs of
+// the windows' reads and three of the recalculation:
 // - the summary window's read (F2) for the 50 accounts against the raw indexed queries of
-//   the same figures (each account's stored months before the month, its debits and credits
-//   in the month) by a raw cursor;
+//   the same figures (each account's stored months before the month and its stored month)
+//   by a raw cursor, prepared once in one transaction;
 // - the movement window's read (F2) of the busiest account in one month against the raw
 //   cursor of its opening and its movements in the window's order;
 //   both in December 2021 (one year of history) and December 2025 (five years);
@@ -30,26 +31,31 @@ using namespace qv;
 
 namespace {
 
-// The summary's figures for one month straight from the tables, one indexed query of each
-// account's stored months before the month and one of its movements in the month, by the
-// raw cursor; the milliseconds it took.
-double rawSummary(fb::Database& db, const bench::BenchCompany& company, const QDate& first,
-                  const QDate& last) {
-    const QString period = QString::number(first.year() * 12 + first.month());
-    double ms = bench::rawRead(db, "select cuba_cod, cuba_codcta, cuba_numero, cuba_titular "
-                                   "from cuentas_banco where cuba_estado = 'N' "
-                                   "order by cuba_codcta");
-    for (int a = 0; a < company.accounts; ++a) {
-        const QString account = QString::number(company.firstAccount + a);
-        ms += bench::rawRead(db, "select sum(saba_debitos - saba_creditos) from saldos_banco "
-                                 "where cuba_cod = " +
-                                     account + " and saba_ano * 12 + saba_mes < " + period);
-        ms += bench::rawRead(db, "select sum(debito), sum(credito) from movimiento_banco "
-                                 "where cuba_cod = " +
-                                     account + " and fecha between " + sqlDate(first) + " and " +
-                                     sqlDate(last));
+// The summary's figures for one month straight from the tables by the raw cursor, in one
+// read-only transaction: the accounts, then for each account one prepared indexed query of
+// its stored months before the month and one of its stored month; the milliseconds it took.
+double rawSummary(fb::Database& db, const bench::BenchCompany& company, const QDate& first) {
+    QElapsedTimer t;
+    t.start();
+    fb::Transaction tra(db, fb::TransactionOptions::lookup());
+    fb::Statement accounts(tra, "select cuba_cod, cuba_codcta, cuba_numero, cuba_titular "
+                                "from cuentas_banco where cuba_estado = 'N' "
+                                "order by cuba_codcta");
+    accounts.open();
+    while (accounts.fetch()) {
     }
-    return ms;
+    fb::Statement stored(tra, "select sum(saba_debitos - saba_creditos) from saldos_banco "
+                              "where cuba_cod = ? and saba_ano * 12 + saba_mes < ?");
+    fb::Statement month(tra, "select sum(saba_debitos), sum(saba_creditos) from saldos_banco "
+                             "where cuba_cod = ? and saba_ano * 12 + saba_mes = ?");
+    const int period = first.year() * 12 + first.month();
+    for (int a = 0; a < company.accounts; ++a) {
+        const int account = company.firstAccount + a;
+        stored.execute({Value(int64_t{account}), Value(int64_t{period})});
+        month.execute({Value(int64_t{account}), Value(int64_t{period})});
+    }
+    tra.commit();
+    return bench::msSince(t);
 }
 
 // The raw aggregate of what the seven document tables move, by account and month.
@@ -75,12 +81,16 @@ const char* kRawAggregate =
     "union all select cuba_cod, dvch_fecha, 0, dvch_monto from devolucion_cheques where "
     "dvch_id <> 0 and dvch_anulado is distinct from 'S') group by 1, 2, 3";
 
-// F2 in the window's grid, as the clerk presses it; the window's reads run within.
-void pressF2(QMdiArea& area, QMdiSubWindow* window, DataGrid* grid) {
+// The window made the active one with its grid focused, as the clerk finds it before F2:
+// the read that activation itself does is not the F2's.
+void bringUp(QMdiArea& area, QMdiSubWindow* window, DataGrid* grid) {
     area.setActiveSubWindow(window);
     grid->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QApplication::processEvents();
 }
+
+// F2 in the focused grid, as the clerk presses it; the window's reads run within.
+void pressF2() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); }
 
 void line(const char* what, double window, double raw) {
     std::printf("%s: %.1f ms; raw %.1f ms; ratio %.2f (goal <= 2)\n", what, window, raw,
@@ -118,7 +128,8 @@ int main(int argc, char** argv) {
     context.area = &area;
     context.clientSize = [] { return QSize(900, 600); };
 
-    std::printf("balance windows over %d documents, medians of 3 runs\n", documents);
+    std::printf("balance windows over %d documents, medians of 9 runs (recalculation 3)\n",
+                documents);
     struct Figures {
         double summary, summaryRaw, movements, movementsRaw;
         int rows;
@@ -138,10 +149,12 @@ int main(int argc, char** argv) {
         auto* movements = new Tfmovcuenta(clerk.app(), context);
         movements->open();
         bench::Times s, sRaw, m, mRaw;
-        for (int run = 0; run < 3; ++run) {
-            s.measure([&] { pressF2(area, summary, summary->grid()); });
-            sRaw.ms.push_back(rawSummary(db, company, first, last));
-            m.measure([&] { pressF2(area, movements, movements->grid()); });
+        for (int run = 0; run < 9; ++run) {
+            bringUp(area, summary, summary->grid());
+            s.measure(pressF2);
+            sRaw.ms.push_back(rawSummary(db, company, first));
+            bringUp(area, movements, movements->grid());
+            m.measure(pressF2);
             mRaw.ms.push_back(
                 bench::rawRead(db, "select coalesce(sum(saba_debitos - saba_creditos), 0) from "
                                    "saldos_banco where cuba_cod = " +
