@@ -28,8 +28,9 @@ namespace {
 
 // Accounts 61000000.. under class 61 and their official chart rows 62050000.. under
 // 620500..620509, whose ancestors the chart already holds; voucher lines spread over the
-// accounts of class 61, on headers of 5,000 lines each. The parent check of CUENTAS is off
-// while the rows are written in bulk.
+// accounts of class 61, on headers of 5,000 lines each, debits and credits by turns so that
+// every voucher balances (an even number of lines is written). The parent check of CUENTAS
+// is off while the rows are written in bulk.
 void fill(fb::Database& db, int cuentas, int lineas) {
     const auto count = [&db](const QString& sql) {
         fb::Transaction tra(db);
@@ -75,8 +76,9 @@ void fill(fb::Database& db, int cuentas, int lineas) {
                             "tico_cod, prco_pref, enco_numero, enco_fecha) values (:e, 'NB', "
                             "'01', 900000 + :i / 5000, '20251201') matching (enco_consec); "
                             "insert into comprobante_detalle (enco_consec, code_item, cuen_cod, "
-                            "code_debito) values (:e, mod(:i, 5000) + 1, 61000000 + mod(:i * 7, "
-                            "%2), 1); i = i + 1; end end")
+                            "code_debito, code_credito) values (:e, mod(:i, 5000) + 1, 61000000 "
+                            "+ mod(:i * 7, %2), iif(mod(:i, 2) = 0, 1, 0), iif(mod(:i, 2) = 0, "
+                            "0, 1)); i = i + 1; end end")
                         .arg(lineas - tiene)
                         .arg(cuentas));
         tra.commit();
@@ -126,7 +128,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     const int cuentas = argc > 1 ? atoi(argv[1]) : 20000;
-    const int lineas = argc > 2 ? atoi(argv[2]) : 5000000;
+    const int lineas = (argc > 2 ? atoi(argv[2]) : 5000000) / 2 * 2;
     QTemporaryDir temp;
     const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.filePath("co");
     const bench::BenchCompany company = bench::generateCompany(folder, 1000);

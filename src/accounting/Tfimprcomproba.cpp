@@ -4,6 +4,7 @@
 #include "data/ReadOnly.h"
 #include "data/Tfdmcnt.h"
 #include "platform/Firebird.h"
+#include "platform/ReportEngine.h"
 #include "reports/TdtSetupForm.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
@@ -61,7 +62,12 @@ Tfimprcomproba::Tfimprcomproba(AppContext& app, QWidget* parent)
     connect(imprimir_, &QPushButton::clicked, this, &Tfimprcomproba::imprimir);
     connect(salir_, &QPushButton::clicked, this, &QDialog::reject);
     output = [this](const PageDocument& doc, const OutputOptions& options) {
-        deliver(doc, options, [this](QDialog& dialog) { return app_.modal().run(dialog); });
+        ReportStatus status;
+        deliver(
+            doc, options, [this](QDialog& dialog) { return app_.modal().run(dialog); }, {},
+            [&status](int page) {
+                status.show(reportStatusText(reporttexts::kPrinting, page));
+            });
     };
 
     Tfdm& dm = app_.dm();
@@ -77,7 +83,7 @@ Tfimprcomproba::Tfimprcomproba(AppContext& app, QWidget* parent)
 void Tfimprcomproba::dibuje(PageCanvas& canvas, const std::vector<Fila>& filas,
                             const QString& compania, const QString& usuario, bool carta) {
     canvas.setPaperInches(pulgadas("8.5000"), carta ? pulgadas("11.0000") : pulgadas("5.5000"));
-    canvas.setTitle(QStringLiteral("Imprimiendo documento"));
+    canvas.setTitle(reporttexts::kJobTitle);
     const Columnas col;
     const Decimal renglon = pulgadas("0.1800");
     const Decimal izquierda = pulgadas("0.5000");

@@ -128,7 +128,8 @@ void paintPage(QPainter& painter, const QList<DrawOp>& page, qreal dpiX, qreal d
     painter.restore();
 }
 
-void paintDocument(const PageDocument& doc, QPagedPaintDevice& device) {
+void paintDocument(const PageDocument& doc, QPagedPaintDevice& device,
+                   const PageProgress& painting) {
     if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->setFullPage(true);
     device.setPageLayout(layoutOf(doc));
     QPainter painter;
@@ -136,6 +137,7 @@ void paintDocument(const PageDocument& doc, QPagedPaintDevice& device) {
         throw std::runtime_error("No se pudo iniciar la impresión de " + doc.title.toStdString());
     for (qsizetype i = 0; i < doc.pages.size(); ++i) {
         if (i > 0) device.newPage();
+        if (painting) painting(static_cast<int>(i) + 1);
         paintPage(painter, doc.pages[i], device.logicalDpiX(), device.logicalDpiY());
     }
     painter.end();
@@ -434,7 +436,8 @@ void setUpPrinter(QPrinter& printer, const PageDocument& doc, const OutputOption
 } // namespace
 
 void deliver(const PageDocument& doc, const OutputOptions& options,
-             const std::function<int(QDialog&)>& runModal, const PreviewWindow& window) {
+             const std::function<int(QDialog&)>& runModal, const PreviewWindow& window,
+             const PageProgress& printing) {
     using D = OutputOptions::Destination;
     using F = OutputOptions::Format;
     switch (options.destination) {
@@ -443,7 +446,7 @@ void deliver(const PageDocument& doc, const OutputOptions& options,
         setUpPrinter(printer, doc, options);
         if (printer.outputFormat() != QPrinter::NativeFormat)
             throw std::runtime_error("No hay impresoras instaladas!");
-        paintDocument(doc, printer);
+        paintDocument(doc, printer, printing);
         return;
     }
     case D::Preview: {
@@ -471,7 +474,7 @@ void deliver(const PageDocument& doc, const OutputOptions& options,
             QPrinter printer(QPrinter::HighResolution);
             setUpPrinter(printer, doc, options);
             printer.setOutputFileName(options.fileName);
-            paintDocument(doc, printer);
+            paintDocument(doc, printer, printing);
             if (!QFile::exists(options.fileName)) cannotWrite(options.fileName);
             return;
         }

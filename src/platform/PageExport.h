@@ -16,9 +16,14 @@ namespace qv {
 
 // Paints one recorded page with a painter whose device holds dpiX × dpiY pixels to the inch.
 void paintPage(QPainter& painter, const QList<DrawOp>& page, qreal dpiX, qreal dpiY);
+// Told the number (from 1) of each page before it is drawn.
+using PageProgress = std::function<void(int page)>;
+
 // Gives the device the document's paper without margins (a printer draws on the full
-// page) and paints every page. Throws std::runtime_error when the device cannot be painted.
-void paintDocument(const PageDocument& doc, QPagedPaintDevice& device);
+// page) and paints every page, telling `painting` of each. Throws std::runtime_error when the
+// device cannot be painted.
+void paintDocument(const PageDocument& doc, QPagedPaintDevice& device,
+                   const PageProgress& painting = {});
 
 // File renderers. Each throws std::runtime_error with the clerk's message when the file
 // cannot be written.
@@ -60,8 +65,10 @@ struct PreviewWindow {
 };
 
 // Sends the document where the options say: the printer (with copies, collate and duplex),
-// the screen preview (a modal window shown through `runModal`) or the chosen file.
+// the screen preview (a modal window shown through `runModal`) or the chosen file. `printing`
+// is told of each page sent to a printer or to a printer's file.
 void deliver(const PageDocument& doc, const OutputOptions& options,
-             const std::function<int(QDialog&)>& runModal, const PreviewWindow& window = {});
+             const std::function<int(QDialog&)>& runModal, const PreviewWindow& window = {},
+             const PageProgress& printing = {});
 
 } // namespace qv

@@ -4,6 +4,9 @@
 #include "platform/Firebird.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -484,7 +487,7 @@ const ReportLayout* ReportProject::layout(const QString& name) const {
 // ---- drawing ----------------------------------------------------------------------------
 
 PageDocument renderReport(const ReportLayout& l, const ReportRows& rows,
-                          const ReportParams& params) {
+                          const ReportParams& params, const PageProgress& drawing) {
     using Align = PageCanvas::Align;
     const Decimal lh = l.lineHeight();
     const Decimal tlh = l.titleLineHeight();
@@ -509,6 +512,7 @@ PageDocument renderReport(const ReportLayout& l, const ReportRows& rows,
     const int count = static_cast<int>(pages.size());
     for (int p = 0; p < count; ++p) {
         if (p > 0) canvas.newPage();
+        if (drawing) drawing(p + 1);
         Decimal y = l.marginTop + tlh;
         canvas.setBold(true);
         canvas.setFont(l.titleFont.name, l.titleFont.size);
@@ -553,6 +557,31 @@ PageDocument renderReport(const ReportLayout& l, const ReportRows& rows,
 
 // ---- one print --------------------------------------------------------------------------
 
+QString reportStatusText(const QString& text, int page) {
+    return QString(text).replace(QStringLiteral("%p"), QString::number(page));
+}
+
+ReportStatus::ReportStatus() : window_(std::make_unique<QWidget>(nullptr, Qt::Dialog)) {
+    window_->setWindowTitle(reporttexts::kStatusTitle);
+    window_->setAttribute(Qt::WA_ShowWithoutActivating);
+    label_ = new QLabel(window_.get());
+    label_->setAlignment(Qt::AlignCenter);
+    label_->setMinimumWidth(240);
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->addWidget(label_);
+}
+
+ReportStatus::~ReportStatus() = default;
+
+void ReportStatus::show(const QString& text) {
+    label_->setText(text);
+    if (!window_->isVisible()) window_->show();
+    // Drawn now: the pages are made without returning to the event loop.
+    window_->repaint();
+}
+
+QWidget* ReportStatus::window() const { return window_.get(); }
+
 void Report::setParam(const QString& name, const QString& value) {
     params_[name] = value;
 }
@@ -562,7 +591,7 @@ void Report::bind(const QString& connection, ReportRows rows) {
 }
 
 std::optional<PageDocument> Report::document(const QString& name, const QDate& date,
-                                             QString* missing) const {
+                                             QString* missing, const PageProgress& drawing) const {
     const auto lack = [missing](const QString& what) -> std::optional<PageDocument> {
         if (missing) *missing = what;
         return std::nullopt;
@@ -579,13 +608,25 @@ std::optional<PageDocument> Report::document(const QString& name, const QDate& d
     };
     return renderReport(*layout, rows->second,
                         {param(QStringLiteral("Compania")), param(QStringLiteral("Titulo")),
-                         param(QStringLiteral("Usuario")), date});
+                         param(QStringLiteral("Usuario")), date},
+                        drawing);
 }
 
 bool Report::print(const QString& layout, const ReportOutput& output, const QDate& date) const {
+    std::unique_ptr<ReportStatus> window;
+    const auto status = [&output, &window](const QString& text, int page) {
+        if (output.status) {
+            output.status(reportStatusText(text, page));
+            return;
+        }
+        if (!window) window = std::make_unique<ReportStatus>();
+        window->show(reportStatusText(text, page));
+    };
     try {
         QString missing;
-        const std::optional<PageDocument> doc = document(layout, date, &missing);
+        const std::optional<PageDocument> doc = document(
+            layout, date, &missing, [&status](int page) { status(reporttexts::kGenerating, page); });
+        window.reset();
         if (!doc) {
             output.inform(reporttexts::kNotFound + missing);
             return false;
@@ -597,7 +638,8 @@ bool Report::print(const QString& layout, const ReportOutput& output, const QDat
             if (!chosen) return false;
             options = *chosen;
         }
-        deliver(*doc, options, output.runModal, {reporttexts::kPreviewTitle, true});
+        deliver(*doc, options, output.runModal, {reporttexts::kPreviewTitle, true},
+                [&status](int page) { status(reporttexts::kPrinting, page); });
         return true;
     } catch (const std::runtime_error& e) {
         output.error(QString::fromStdString(e.what()));

@@ -9,11 +9,14 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 class QDialog;
+class QLabel;
+class QWidget;
 
 namespace qv {
 
@@ -27,6 +30,9 @@ namespace reporttexts {
 inline const QString kNotFound = QStringLiteral("No se encontró el reporte ");
 inline const QString kPreviewTitle = QStringLiteral("Vista preliminar");
 inline const QString kJobTitle = QStringLiteral("Imprimiendo documento");
+inline const QString kStatusTitle = QStringLiteral("Estado del reporte");
+inline const QString kGenerating = QStringLiteral("Generando página %p");
+inline const QString kPrinting = QStringLiteral("Imprimiendo página %p");
 inline const QString kPageOf = QStringLiteral("Página %1 de %2");
 inline const QString kUser = QStringLiteral("Usuario: ");
 } // namespace reporttexts
@@ -167,10 +173,28 @@ struct ReportParams {
 
 // Lays the rows out on the page engine: on every page the company, the layout's heading and
 // the date, the title, the user and "Página n de m", the column headings; then the rows, with
-// the group headers (repeated on a page a group crosses) and footers, and the totals.
-// Throws ReportError when a field the layout names is not in the rows.
+// the group headers (repeated on a page a group crosses) and footers, and the totals,
+// telling `drawing` of each page. Throws ReportError when a field the layout names is not in
+// the rows.
 PageDocument renderReport(const ReportLayout& layout, const ReportRows& rows,
-                          const ReportParams& params);
+                          const ReportParams& params, const PageProgress& drawing = {});
+
+// A status text ("Generando página %p", "Imprimiendo página %p") with the page's number.
+QString reportStatusText(const QString& text, int page);
+
+// The engine's status window, "Estado del reporte", with the page being made or printed. It
+// shows from the first text it is given until it is destroyed.
+class ReportStatus {
+  public:
+    ReportStatus();
+    ~ReportStatus();
+    void show(const QString& text);
+    QWidget* window() const;
+
+  private:
+    std::unique_ptr<QWidget> window_;
+    QLabel* label_ = nullptr;
+};
 
 // Where a report goes and who hears of it.
 struct ReportOutput {
@@ -179,6 +203,9 @@ struct ReportOutput {
     std::function<int(QDialog&)> runModal;
     std::function<void(const QString&)> inform; // a missing report
     std::function<void(const QString&)> error;  // a report that cannot be made or delivered
+    // Each status text with its page number ("Generando página 3"); when empty, the engine's
+    // own status window shows them.
+    std::function<void(const QString&)> status;
 };
 
 // A report project opened for one print: its parameters, its data connections and the layout
@@ -194,10 +221,12 @@ class Report {
     // The pages of the layout; nullopt, with the name of what is missing in `missing`, when
     // the project file, the layout or its connection's rows are missing. Throws ReportError.
     std::optional<PageDocument> document(const QString& layout, const QDate& date,
-                                         QString* missing = nullptr) const;
-    // Asks the output options and sends the pages there, the preview maximised. A missing
-    // report says "No se encontró el reporte " and its name and prints nothing. False when
-    // nothing was printed.
+                                         QString* missing = nullptr,
+                                         const PageProgress& drawing = {}) const;
+    // Makes the pages, then asks the output options and sends the pages there, the preview
+    // maximised; the status shows the page being made and, for a printer, the page being
+    // printed. A missing report says "No se encontró el reporte " and its name and prints
+    // nothing. False when nothing was printed.
     bool print(const QString& layout, const ReportOutput& output,
                const QDate& date = QDate::currentDate()) const;
 

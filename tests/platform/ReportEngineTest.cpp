@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -299,6 +301,60 @@ TEST_F(ReportEngineTest, PrintingGoesWhereTheOptionsSay) {
     EXPECT_EQ(text.count('\f'), 3);
     EXPECT_TRUE(informed.isEmpty());
     EXPECT_TRUE(errors.isEmpty());
+}
+
+// The status names each page as it is made and, for a printer or its file, as it is printed;
+// the engine's own status window is gone before the output options are asked.
+TEST_F(ReportEngineTest, TheStatusTellsEachPageMadeAndPrinted) {
+    Report r = report();
+    r.bind("dpagos", payments());
+    const auto statusWindowShown = [] {
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle() == "Estado del reporte") return true;
+        return false;
+    };
+    bool shownAtChoice = true;
+    output.choose = [&]() -> std::optional<OutputOptions> {
+        shownAtChoice = statusWindowShown();
+        return chosen;
+    };
+    chosen = OutputOptions{};
+    chosen->destination = OutputOptions::Destination::File;
+    chosen->format = OutputOptions::Format::Pdf;
+    chosen->fileName = dir.filePath("pagos.pdf");
+    EXPECT_TRUE(r.print("pagos", output));
+    EXPECT_FALSE(shownAtChoice);
+    EXPECT_FALSE(statusWindowShown());
+
+    QStringList said;
+    output.status = [&said](const QString& text) { said << text; };
+    EXPECT_TRUE(r.print("pagos", output));
+    EXPECT_EQ(said, (QStringList{"Generando página 1", "Generando página 2", "Generando página 3"}));
+
+    said.clear();
+    chosen->format = OutputOptions::Format::PrinterOutput;
+    chosen->fileName = dir.filePath("pagos.prn");
+    EXPECT_TRUE(r.print("pagos", output));
+    EXPECT_EQ(said, (QStringList{"Generando página 1", "Generando página 2", "Generando página 3",
+                                 "Imprimiendo página 1", "Imprimiendo página 2",
+                                 "Imprimiendo página 3"}));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST(ReportStatus, ShowsTheTextUnderTheEnginesCaptionUntilItGoes) {
+    QPointer<QWidget> window;
+    {
+        ReportStatus status;
+        window = status.window();
+        EXPECT_FALSE(window->isVisible());
+        status.show(reportStatusText(reporttexts::kPrinting, 12));
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowTitle(), "Estado del reporte");
+        const QLabel* label = window->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), "Imprimiendo página 12");
+    }
+    EXPECT_TRUE(window.isNull());
 }
 
 // A project that is not one is refused with the file and the fault named; nothing prints.
