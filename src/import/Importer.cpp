@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -56,6 +57,8 @@ class Run {
     QString mappingRefusal() const;
     std::unique_ptr<RecordReader> reader() const;
     QString field(const Record& record, const QString& dato) const;
+    QString typeField(const Record& record) const;
+    QStringList previewValues(const Record& record) const;
     CheckedLine checkLine(const Record& record, bool lookForDuplicate);
     CheckedLine checkAccount(const Record& record);
     CheckedLine checkDocument(const Record& record, bool lookForDuplicate);
@@ -67,6 +70,8 @@ class Run {
     FileScan scan_;
     QChar decimal_;
     std::map<QString, MappingRow> byDato_;
+    QStringList previewColumns_;
+    std::vector<QString> previewData_; // the data of the preview's columns after the type
     std::vector<std::pair<int, int>> fixedColumns_; // per column from 1: start, width
     QHash<QString, int> accounts_;                  // CUBA_CODCTA to CUBA_COD
     QSet<int64_t> banks_;
@@ -83,6 +88,17 @@ Run::Run(fb::Database& db, const Options& options) : db_(db), options_(options) 
     if (options_.mapping.empty()) options_.mapping = storedMapping(db_, options_.kind);
     for (const MappingRow& row : options_.mapping)
         byDato_.emplace(row.dato.toUpper(), row);
+    std::vector<MappingRow> shown;
+    std::copy_if(options_.mapping.begin(), options_.mapping.end(), std::back_inserter(shown),
+                 [](const MappingRow& row) { return row.importar && row.columna > 0; });
+    std::stable_sort(shown.begin(), shown.end(), [](const MappingRow& a, const MappingRow& b) {
+        return a.columna < b.columna;
+    });
+    if (options_.kind == Kind::Movimientos) previewColumns_ << QStringLiteral("Tipo de documento");
+    for (const MappingRow& row : shown) {
+        previewColumns_ << (row.descripcion.isEmpty() ? row.dato : row.descripcion);
+        previewData_.push_back(row.dato.toUpper());
+    }
 }
 
 QString Run::mappingRefusal() const {
@@ -117,6 +133,12 @@ QString Run::prepare() {
     }
     scan_ = scanFile(options_.file);
     if (!scan_.refusal.isEmpty()) return scan_.refusal;
+    if (options_.encoding) {
+        if (*options_.encoding == Encoding::Utf8 && scan_.encoding != Encoding::Utf8)
+            return QStringLiteral("El archivo no está escrito en UTF-8.");
+        scan_.encoding = *options_.encoding;
+        if (scan_.encoding != Encoding::Utf8) scan_.bom = false;
+    }
 
     lookup_ = std::make_unique<fb::Transaction>(db_, fb::TransactionOptions::lookup());
     for (const auto& row :
@@ -151,6 +173,20 @@ QString Run::field(const Record& record, const QString& dato) const {
         return record.fields.value(0).mid(start, width).trimmed();
     }
     return record.fields.value(column - 1).trimmed();
+}
+
+// Movements keep their document type in the first two characters, or the first field.
+QString Run::typeField(const Record& record) const {
+    return options_.type == FileType::AnchoFijo ? record.fields.value(0).left(2).trimmed()
+                                                : record.fields.value(0).trimmed();
+}
+
+QStringList Run::previewValues(const Record& record) const {
+    QStringList values;
+    if (options_.kind == Kind::Movimientos) values << typeField(record);
+    for (const QString& dato : previewData_)
+        values << field(record, dato);
+    return values;
 }
 
 CheckedLine Run::checkLine(const Record& record, bool lookForDuplicate) {
@@ -232,9 +268,7 @@ CheckedLine Run::checkAccount(const Record& record) {
 
 CheckedLine Run::checkDocument(const Record& record, bool lookForDuplicate) {
     CheckedLine out;
-    const QString type = options_.type == FileType::AnchoFijo
-                             ? record.fields.value(0).left(2).trimmed()
-                             : record.fields.value(0).trimmed();
+    const QString type = typeField(record);
     bool numeric = false;
     const int tido = type.toInt(&numeric);
     if (!numeric || !isDocumentKind(tido) || tido == tido::kTraslado)
@@ -303,7 +337,7 @@ CheckedLine Run::checkDocument(const Record& record, bool lookForDuplicate) {
 void Run::refuse(Result& result, const Record& record, const QString& reason) {
     ++result.refusedCount;
     if (result.refused.size() < static_cast<size_t>(kListedRefusals))
-        result.refused.push_back({record.line, reason, record.text});
+        result.refused.push_back({record.line, reason, record.text, previewValues(record)});
     log(QStringLiteral("Línea %1: %2\t%3").arg(record.line).arg(reason, record.text));
 }
 
@@ -317,6 +351,7 @@ Result Run::check() {
     Result result;
     result.fileRefusal = prepare();
     if (!result.fileRefusal.isEmpty()) return result;
+    result.previewColumns = previewColumns_;
     const auto in = reader();
     // Lines where each candidate separator appears, for a file split by another one.
     std::vector<int64_t> linesWith(separators().size(), 0);
@@ -330,6 +365,9 @@ Result Run::check() {
             ++result.accepted;
         else
             refuse(result, record, line.refusal);
+        if (result.preview.size() < static_cast<size_t>(kPreviewLines))
+            result.preview.push_back(
+                {record.line, line.refusal, record.text, previewValues(record)});
         if (options_.cancel && options_.cancel->load() && result.lines % kBatchLines == 0) {
             result.cancelled = true;
             return result;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "import/TextReader.h"
 #include "platform/Decimal.h"
 #include "platform/Firebird.h"
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +26,8 @@ inline constexpr int kMaxFieldLength = 255;
 inline constexpr int kBatchLines = 1000;
 // Refused lines kept for showing; the log holds every one.
 inline constexpr int kListedRefusals = 1000;
+// Lines of the file's beginning that a check shows with their fields.
+inline constexpr int kPreviewLines = 1000;
 
 // Where one datum lies in the file.
 struct MappingRow {
@@ -37,16 +41,22 @@ struct MappingRow {
 // The layout of a kind as IMPORTACION_INVENTARIO keeps it, last column first.
 std::vector<MappingRow> storedMapping(fb::Database& company, Kind kind);
 
-struct Options {
+// How the files of one origin are written and where each datum lies in them: what an
+// import profile keeps.
+struct Format {
     Kind kind = Kind::Cuentas;
-    QString file;
     FileType type = FileType::Delimitado;
     QChar separator = u',';
-    QChar delimiter;                 // null: none
-    QChar decimalSeparator;          // null: the workstation's (the default locale's)
-    std::vector<MappingRow> mapping; // empty: storedMapping
-    QString user;                    // recorded as the documents' user
-    QString applicationDirectory;    // the log goes to its folder importaciones/
+    QChar delimiter;                  // null: none
+    QChar decimalSeparator;           // null: the workstation's (the default locale's)
+    std::optional<Encoding> encoding; // none: the one the file shows (scanFile)
+    std::vector<MappingRow> mapping;  // empty: storedMapping
+};
+
+struct Options : Format {
+    QString file;
+    QString user;                 // recorded as the documents' user
+    QString applicationDirectory; // the log goes to its folder importaciones/
     // Storing reports the share of the file's bytes read (1 to 100, each at most once) and
     // the line reached.
     std::function<void(int percent, int64_t line)> progress;
@@ -54,10 +64,12 @@ struct Options {
     const std::atomic<bool>* cancel = nullptr;
 };
 
-struct RefusedLine {
+// One record as a check read it.
+struct LineReport {
     int64_t line;
-    QString reason;
+    QString reason; // empty: the line passes
     QString text;
+    QStringList values; // its fields under Result::previewColumns
 };
 
 struct Result {
@@ -65,12 +77,18 @@ struct Result {
     int64_t lines = 0;    // records read
     int64_t accepted = 0; // checking: lines that pass; storing: lines stored
     int64_t refusedCount = 0;
-    std::vector<RefusedLine> refused; // the first kListedRefusals
+    std::vector<LineReport> refused; // the first kListedRefusals
+    // Checking: the data the mapping takes from the file, by their names (for movements the
+    // document type first), in the order of their columns; and the first kPreviewLines
+    // records, refused or not.
+    QStringList previewColumns;
+    std::vector<LineReport> preview;
     bool cancelled = false;
     QString logPath; // storing only
 };
 
-// Reads the whole file and checks every line; writes nothing.
+// Reads the whole file and checks every line; writes nothing. A chosen encoding stands
+// for the one the file shows; UTF-8 chosen for a file that is not refuses it.
 Result check(fb::Database& company, const Options& options);
 // Checks the whole file first (a refused file stores nothing), then stores its lines, one
 // procedure call each, committing every kBatchLines lines; a line the server refuses is

@@ -36,4 +36,19 @@ inline const QString kImportProgress = QStringLiteral("Progeso:");
 inline const QString kImportCurrent = QStringLiteral("Actual:");
 inline const QString kImportDone = QStringLiteral("Importación finalizada.");
 
+// Import profiles and the check's lines.
+inline const QString kImportProfile = QStringLiteral("Perfil:");
+inline const QString kImportNoProfileChosen = QStringLiteral("(Ninguno)");
+inline const QString kImportDecimal = QStringLiteral("Separador decimal:");
+inline const QString kImportEncoding = QStringLiteral("Codificación:");
+inline const QString kImportSaveProfile = QStringLiteral("&Guardar perfil");
+inline const QString kImportProfileNameMissing =
+    QStringLiteral("Debe indicar el nombre del perfil de importación.");
+inline const QString kImportProfileExists =
+    QStringLiteral("Ya existe el perfil de importación %1. ¿Desea reemplazarlo?");
+inline const QString kImportProfileSaved = QStringLiteral("Perfil de importación guardado: %1.");
+inline const QString kImportProfileUnknown =
+    QStringLiteral("No existe el perfil de importación %1.");
+inline const QString kImportOnlyRefused = QStringLiteral("Solo rechazadas");
+
 } // namespace qv::texts

@@ -1,9 +1,11 @@
 #include "import/Tfimportar1.h"
 
+#include "import/Profiles.h"
 #include "import/TextReader.h"
 #include "import/Texts.h"
 #include "import/Tfimportar3.h"
 #include "shell/AppContext.h"
+#include "shell/ErrorService.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -22,8 +24,16 @@
 namespace qv {
 
 namespace {
-// The separators of the list, in its order.
+// The characters of the lists, in their order (null: none, or the workstation's).
 constexpr QChar kSeparadores[] = {u',', u';', u'\t'};
+constexpr QChar kDelimitadores[] = {QChar(), u'"', u'\''};
+constexpr QChar kDecimales[] = {QChar(), u',', u'.'};
+
+// Where `c` stands in `list`; -1 when it is not there.
+template <size_t N> int posicion(const QChar (&list)[N], QChar c) {
+    const auto* found = std::find(std::begin(list), std::end(list), c);
+    return found == std::end(list) ? -1 : static_cast<int>(found - std::begin(list));
+}
 } // namespace
 
 Tfimportar1::Tfimportar1(AppContext& app, const ChildContext& context)
@@ -35,16 +45,28 @@ Tfimportar1::Tfimportar1(AppContext& app, const ChildContext& context)
       anchoFijo_(new QRadioButton(texts::kImportFixed, body())),
       delimitado_(new QRadioButton(texts::kImportDelimited, body())),
       separador_(new QComboBox(body())), delimitador_(new QComboBox(body())),
-      siguiente_(new QPushButton(texts::kImportNext, body())),
+      decimal_(new QComboBox(body())), codificacion_(new QComboBox(body())),
+      perfil_(new QComboBox(body())), siguiente_(new QPushButton(texts::kImportNext, body())),
       cancelar_(new QPushButton(texts::kImportCancel, body())) {
     setWindowTitle(texts::kImportCaption);
     separador_->addItems({QStringLiteral("Coma (,)"), QStringLiteral("Punto y coma (;)"),
                           QStringLiteral("Tabulador")});
     delimitador_->addItems({QStringLiteral("Ninguno"), QStringLiteral("Comillas (\")"),
                             QStringLiteral("Comilla simple (')")});
+    decimal_->addItems(
+        {QStringLiteral("El del equipo"), QStringLiteral("Coma (,)"), QStringLiteral("Punto (.)")});
+    codificacion_->addItems(
+        {QStringLiteral("Detectar"), QStringLiteral("UTF-8"), QStringLiteral("Windows-1252")});
+    perfil_->addItem(texts::kImportNoProfileChosen);
+    app_.dm().errors().guarded(
+        [this] { perfil_->addItems(import::profileNames(app_.dm().Quorvan())); });
 
     auto* layout = new QVBoxLayout(body());
     layout->addWidget(new QLabel(texts::kImportStep1, body()));
+    auto* perfil = new QHBoxLayout;
+    perfil->addWidget(new QLabel(texts::kImportProfile, body()));
+    perfil->addWidget(perfil_, 1);
+    layout->addLayout(perfil);
     auto* que = new QGroupBox(texts::kImportWhat, body());
     auto* queLayout = new QHBoxLayout(que);
     queLayout->addWidget(cuentas_);
@@ -64,7 +86,9 @@ Tfimportar1::Tfimportar1(AppContext& app, const ChildContext& context)
     cuentas_->setChecked(true);
     delimitado_->setChecked(true);
     for (const auto& [caption, list] : {std::pair{texts::kImportSeparator, separador_},
-                                        std::pair{texts::kImportDelimiter, delimitador_}}) {
+                                        std::pair{texts::kImportDelimiter, delimitador_},
+                                        std::pair{texts::kImportDecimal, decimal_},
+                                        std::pair{texts::kImportEncoding, codificacion_}}) {
         auto* line = new QHBoxLayout;
         line->addWidget(new QLabel(caption, body()));
         line->addWidget(list, 1);
@@ -76,15 +100,16 @@ Tfimportar1::Tfimportar1(AppContext& app, const ChildContext& context)
     botones->addWidget(siguiente_);
     botones->addWidget(cancelar_);
     layout->addLayout(botones);
-    const std::vector<QWidget*> orden = {cuentas_,   movimientos_, ubicacion_, explorar_,
-                                         anchoFijo_, delimitado_,  separador_, delimitador_,
-                                         siguiente_, cancelar_};
+    const std::vector<QWidget*> orden = {
+        perfil_,    cuentas_,     movimientos_, ubicacion_,    explorar_,  anchoFijo_, delimitado_,
+        separador_, delimitador_, decimal_,     codificacion_, siguiente_, cancelar_};
     for (size_t i = 1; i < orden.size(); ++i)
         setTabOrder(orden[i - 1], orden[i]);
 
     connect(explorar_, &QPushButton::clicked, this, &Tfimportar1::explorar);
     connect(ubicacion_, &QLineEdit::editingFinished, this, &Tfimportar1::proponerSeparador);
     connect(anchoFijo_, &QRadioButton::toggled, this, &Tfimportar1::tipoCambiado);
+    connect(perfil_, &QComboBox::currentIndexChanged, this, &Tfimportar1::perfilElegido);
     connect(siguiente_, &QPushButton::clicked, this, &Tfimportar1::siguientePaso);
     connect(cancelar_, &QPushButton::clicked, this, &QWidget::close);
     tipoCambiado();
@@ -98,14 +123,34 @@ void Tfimportar1::explorar() {
     proponerSeparador();
 }
 
-// The separator the file's first lines show is offered; the clerk may choose another.
+// The separator the file's first lines show is offered; the clerk may choose another. A
+// profile chosen keeps its own.
 void Tfimportar1::proponerSeparador() {
     const QString file = ubicacion_->text().trimmed();
-    if (!QFileInfo(file).isFile()) return;
+    if (perfil_->currentIndex() > 0 || !QFileInfo(file).isFile()) return;
     const QChar separador = import::detectSeparator(file);
-    const auto* found = std::find(std::begin(kSeparadores), std::end(kSeparadores), separador);
-    if (!separador.isNull() && found != std::end(kSeparadores))
-        separador_->setCurrentIndex(static_cast<int>(found - std::begin(kSeparadores)));
+    if (const int i = posicion(kSeparadores, separador); !separador.isNull() && i >= 0)
+        separador_->setCurrentIndex(i);
+}
+
+// The profile's choices fill the page; "(Ninguno)" leaves them as they are.
+void Tfimportar1::perfilElegido(int index) {
+    if (index <= 0) return;
+    app_.dm().errors().guarded([&] {
+        const auto perfil = import::loadProfile(app_.dm().Quorvan(), perfil_->itemText(index));
+        if (!perfil) return;
+        const import::Format& f = perfil->format;
+        (f.kind == import::Kind::Movimientos ? movimientos_ : cuentas_)->setChecked(true);
+        (f.type == import::FileType::AnchoFijo ? anchoFijo_ : delimitado_)->setChecked(true);
+        for (const auto& [list, i] :
+             {std::pair{separador_, posicion(kSeparadores, f.separator)},
+              std::pair{delimitador_, posicion(kDelimitadores, f.delimiter)},
+              std::pair{decimal_, posicion(kDecimales, f.decimalSeparator)}})
+            if (i >= 0) list->setCurrentIndex(i);
+        codificacion_->setCurrentIndex(!f.encoding                             ? 0
+                                       : *f.encoding == import::Encoding::Utf8 ? 1
+                                                                               : 2);
+    });
 }
 
 void Tfimportar1::tipoCambiado() {
@@ -127,9 +172,11 @@ void Tfimportar1::siguientePaso() {
     eleccion.tipo = movimientos_->isChecked() ? 1 : 0;
     eleccion.tipoArchivo = delimitado_->isChecked() ? 1 : 0;
     eleccion.archivo = file;
-    static const QChar delimitadores[] = {QChar(), u'"', u'\''};
     eleccion.separador = kSeparadores[separador_->currentIndex()];
-    eleccion.delimitador = delimitadores[delimitador_->currentIndex()];
+    eleccion.delimitador = kDelimitadores[delimitador_->currentIndex()];
+    eleccion.decimal = kDecimales[decimal_->currentIndex()];
+    eleccion.codificacion = codificacion_->currentIndex();
+    eleccion.perfil = perfil_->currentIndex() > 0 ? perfil_->currentText() : QString();
     // The second step is a child of the main window of its own.
     (new Tfimportar3(app_,
                      ChildContext{context().area, context().clientSize, searchDuration(), nullptr}))

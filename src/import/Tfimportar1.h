@@ -12,8 +12,9 @@ namespace qv {
 class AppContext;
 
 // "Importación de datos de bancos", step 1 of the import wizard: what to import, the file
-// and how its fields are separated. "&Siguiente" keeps the choices in Tfdm and opens step
-// 2, this window staying open.
+// and how it is written. Choosing a saved import profile fills the choices with the
+// profile's. "&Siguiente" keeps the choices in Tfdm and opens step 2, this window staying
+// open.
 class Tfimportar1 : public ChildWindow {
     Q_OBJECT
   public:
@@ -26,12 +27,16 @@ class Tfimportar1 : public ChildWindow {
     QRadioButton* delimitado() const { return delimitado_; }
     QComboBox* separador() const { return separador_; }
     QComboBox* delimitador() const { return delimitador_; }
+    QComboBox* decimal() const { return decimal_; }
+    QComboBox* codificacion() const { return codificacion_; }
+    QComboBox* perfil() const { return perfil_; }
     QPushButton* siguiente() const { return siguiente_; }
 
   private:
     void explorar();
     void proponerSeparador();
     void tipoCambiado();
+    void perfilElegido(int index);
     void siguientePaso();
 
     AppContext& app_;
@@ -43,6 +48,9 @@ class Tfimportar1 : public ChildWindow {
     QRadioButton* delimitado_;
     QComboBox* separador_;
     QComboBox* delimitador_;
+    QComboBox* decimal_;
+    QComboBox* codificacion_;
+    QComboBox* perfil_;
     QPushButton* siguiente_;
     QPushButton* cancelar_;
 };

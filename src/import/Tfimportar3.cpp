@@ -1,9 +1,12 @@
 #include "import/Tfimportar3.h"
 
+#include "import/Profiles.h"
 #include "import/Texts.h"
 #include "shell/AppContext.h"
 #include "shell/ErrorService.h"
 
+#include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +24,8 @@ namespace qv {
 namespace {
 
 enum Columna { kDato, kColumna, kAncho, kImportar };
+// The checked lines: these, then the data's fields.
+enum ColumnaLinea { kLinea, kMotivo, kTexto, kCampos };
 
 QTableWidgetItem* item(const QString& text, bool editable) {
     auto* it = new QTableWidgetItem(text);
@@ -33,6 +39,9 @@ Tfimportar3::Tfimportar3(AppContext& app, const ChildContext& context)
     : ChildWindow(context, Placement::centred({405, 465}, Placement::kSharedMargin),
                   KeyPolicy::Shared),
       app_(app), mapeo_(new QTableWidget(body())), rechazos_(new QTableWidget(body())),
+      soloRechazadas_(new QCheckBox(texts::kImportOnlyRefused, body())),
+      nombrePerfil_(new QLineEdit(body())),
+      guardarPerfil_(new QPushButton(texts::kImportSaveProfile, body())),
       advertencia_(new QLabel(texts::kImportTypeWarning, body())), resumen_(new QLabel(body())),
       progreso_(new QProgressBar(body())), actual_(new QLineEdit(body())),
       siguiente_(new QPushButton(texts::kImportNext, body())),
@@ -40,15 +49,24 @@ Tfimportar3::Tfimportar3(AppContext& app, const ChildContext& context)
     setWindowTitle(texts::kImportCaption2);
     const Tfdm::EleccionImportacion& eleccion = app_.dm().importacion;
 
-    // The layout kept for the kind; "DATO" stays in the first column's data.
+    // The profile's columns or the layout kept for the kind; "DATO" stays in the first
+    // column's data.
     mapeo_->setColumnCount(4);
     mapeo_->setHorizontalHeaderLabels({QStringLiteral("Dato"), QStringLiteral("Columna"),
                                        QStringLiteral("Ancho"), QStringLiteral("Importar")});
     mapeo_->verticalHeader()->hide();
     mapeo_->horizontalHeader()->setStretchLastSection(true);
-    const auto filas =
-        import::storedMapping(app_.dm().Quorvan(), eleccion.tipo == 1 ? import::Kind::Movimientos
-                                                                      : import::Kind::Cuentas);
+    const import::Kind tipo =
+        eleccion.tipo == 1 ? import::Kind::Movimientos : import::Kind::Cuentas;
+    std::vector<import::MappingRow> filas;
+    app_.dm().errors().guarded([&] {
+        const auto perfil = eleccion.perfil.isEmpty()
+                                ? std::nullopt
+                                : import::loadProfile(app_.dm().Quorvan(), eleccion.perfil);
+        filas = perfil && perfil->format.kind == tipo
+                    ? perfil->format.mapping
+                    : import::storedMapping(app_.dm().Quorvan(), tipo);
+    });
     mapeo_->setRowCount(static_cast<int>(filas.size()));
     for (int r = 0; r < static_cast<int>(filas.size()); ++r) {
         const import::MappingRow& fila = filas[r];
@@ -59,15 +77,15 @@ Tfimportar3::Tfimportar3(AppContext& app, const ChildContext& context)
         mapeo_->setItem(r, kAncho, item(QString::number(fila.ancho), false));
         auto* importar = new QComboBox(mapeo_);
         importar->addItems({QStringLiteral("SI"), QStringLiteral("NO")});
+        importar->setCurrentIndex(fila.importar ? 0 : 1);
         mapeo_->setCellWidget(r, kImportar, importar);
     }
-    // Refused lines, after the file has been checked.
-    rechazos_->setColumnCount(3);
-    rechazos_->setHorizontalHeaderLabels(
-        {QStringLiteral("Línea"), QStringLiteral("Motivo"), QStringLiteral("Texto")});
+    // The checked lines, after the file has been checked.
     rechazos_->verticalHeader()->hide();
     rechazos_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rechazos_->hide();
+    soloRechazadas_->hide();
+    nombrePerfil_->setText(eleccion.perfil);
     resumen_->setWordWrap(true);
     resumen_->hide();
     advertencia_->setVisible(eleccion.tipo == 1);
@@ -79,7 +97,13 @@ Tfimportar3::Tfimportar3(AppContext& app, const ChildContext& context)
     layout->addWidget(new QLabel(texts::kImportStep2, body()));
     layout->addWidget(new QLabel(texts::kImportColumns, body()));
     layout->addWidget(mapeo_, 1);
+    auto* perfil = new QHBoxLayout;
+    perfil->addWidget(new QLabel(texts::kImportProfile, body()));
+    perfil->addWidget(nombrePerfil_, 1);
+    perfil->addWidget(guardarPerfil_);
+    layout->addLayout(perfil);
     layout->addWidget(resumen_);
+    layout->addWidget(soloRechazadas_);
     layout->addWidget(rechazos_, 1);
     layout->addWidget(advertencia_);
     auto* avance = new QHBoxLayout;
@@ -95,31 +119,39 @@ Tfimportar3::Tfimportar3(AppContext& app, const ChildContext& context)
     layout->addLayout(botones);
 
     connect(siguiente_, &QPushButton::clicked, this, &Tfimportar3::siguientePaso);
+    connect(guardarPerfil_, &QPushButton::clicked, this, &Tfimportar3::guardePerfil);
+    connect(soloRechazadas_, &QCheckBox::toggled, this, &Tfimportar3::muestreLineas);
     connect(cancelar_, &QPushButton::clicked, this, &Tfimportar3::cancele);
 }
 
 import::Options Tfimportar3::opciones() const {
     const Tfdm::EleccionImportacion& eleccion = app_.dm().importacion;
-import::Options o;
-o.kind = eleccion.tipo == 1 ? import::Kind::Movimientos : import::Kind::Cuentas;
-o.file = eleccion.archivo;
-o.type = eleccion.tipoArchivo == 1 ? import::FileType::Delimitado : import::FileType::AnchoFijo;
-o.separator = eleccion.separador;
-o.delimiter = eleccion.delimitador;
-o.user = app_.dm().usuarioActual;
-o.applicationDirectory = app_.dm().diraplicacion();
-for (int r = 0; r < mapeo_->rowCount(); ++r) {
-    import::MappingRow fila;
-    fila.dato = mapeo_->item(r, kDato)->data(Qt::UserRole).toString();
-    fila.descripcion = mapeo_->item(r, kDato)->text();
-    fila.columna = mapeo_->item(r, kColumna)->text().trimmed().toInt();
-    fila.ancho = mapeo_->item(r, kAncho)->text().toInt();
-    fila.importar =
-        static_cast<QComboBox*>(mapeo_->cellWidget(r, kImportar))->currentText() == "SI";
-    o.mapping.push_back(fila);
+    import::Options o;
+    o.kind = eleccion.tipo == 1 ? import::Kind::Movimientos : import::Kind::Cuentas;
+    o.file = eleccion.archivo;
+    o.type =
+        eleccion.tipoArchivo == 1 ? import::FileType::Delimitado : import::FileType::AnchoFijo;
+    o.separator = eleccion.separador;
+    o.delimiter = eleccion.delimitador;
+    o.decimalSeparator = eleccion.decimal;
+    if (eleccion.codificacion == 1)
+        o.encoding = import::Encoding::Utf8;
+    else if (eleccion.codificacion == 2)
+        o.encoding = import::Encoding::Windows1252;
+    o.user = app_.dm().usuarioActual;
+    o.applicationDirectory = app_.dm().diraplicacion();
+    for (int r = 0; r < mapeo_->rowCount(); ++r) {
+        import::MappingRow fila;
+        fila.dato = mapeo_->item(r, kDato)->data(Qt::UserRole).toString();
+        fila.descripcion = mapeo_->item(r, kDato)->text();
+        fila.columna = mapeo_->item(r, kColumna)->text().trimmed().toInt();
+        fila.ancho = mapeo_->item(r, kAncho)->text().toInt();
+        fila.importar =
+            static_cast<QComboBox*>(mapeo_->cellWidget(r, kImportar))->currentText() == "SI";
+        o.mapping.push_back(fila);
+    }
+    return o;
 }
-return o;
-} // namespace qv
 
 void Tfimportar3::siguientePaso() {
     try {
@@ -133,7 +165,7 @@ void Tfimportar3::siguientePaso() {
 }
 
 void Tfimportar3::revise() {
-    const import::Result r = import::check(app_.dm().Quorvan(), opciones());
+    import::Result r = import::check(app_.dm().Quorvan(), opciones());
     if (!r.fileRefusal.isEmpty()) {
         app_.messages().inform(r.fileRefusal);
         return;
@@ -142,17 +174,62 @@ void Tfimportar3::revise() {
                           .arg(r.lines)
                           .arg(r.accepted)
                           .arg(r.refusedCount));
-    rechazos_->setRowCount(static_cast<int>(r.refused.size()));
-    for (int i = 0; i < static_cast<int>(r.refused.size()); ++i) {
-        rechazos_->setItem(i, 0, item(QString::number(r.refused[i].line), false));
-        rechazos_->setItem(i, 1, item(r.refused[i].reason, false));
-        rechazos_->setItem(i, 2, item(r.refused[i].text, false));
+    {
+        const QSignalBlocker quieto(soloRechazadas_);
+        soloRechazadas_->setChecked(r.refusedCount > 0);
     }
+    revision_ = std::move(r);
+    muestreLineas();
     mapeo_->setEnabled(false);
     resumen_->show();
+    soloRechazadas_->show();
     rechazos_->show();
     paso_ = Paso::Revision;
     siguiente_->setFocus();
+}
+
+// The refused lines, or the file's first lines with the refused ones painted.
+void Tfimportar3::muestreLineas() {
+    const std::vector<import::LineReport>& lineas =
+        soloRechazadas_->isChecked() ? revision_.refused : revision_.preview;
+    rechazos_->clear();
+    rechazos_->setColumnCount(kCampos + static_cast<int>(revision_.previewColumns.size()));
+    rechazos_->setHorizontalHeaderLabels(QStringList{QStringLiteral("Línea"),
+                                                     QStringLiteral("Motivo"),
+                                                     QStringLiteral("Texto")} +
+                                         revision_.previewColumns);
+    rechazos_->setRowCount(static_cast<int>(lineas.size()));
+    const QColor rechazada(255, 215, 215);
+    for (int i = 0; i < static_cast<int>(lineas.size()); ++i) {
+        const import::LineReport& linea = lineas[i];
+        rechazos_->setItem(i, kLinea, item(QString::number(linea.line), false));
+        rechazos_->setItem(i, kMotivo, item(linea.reason, false));
+        rechazos_->setItem(i, kTexto, item(linea.text, false));
+        for (int c = 0; c < static_cast<int>(linea.values.size()); ++c)
+            rechazos_->setItem(i, kCampos + c, item(linea.values[c], false));
+        if (!linea.reason.isEmpty())
+            for (int c = 0; c < rechazos_->columnCount(); ++c)
+                if (QTableWidgetItem* celda = rechazos_->item(i, c)) celda->setBackground(rechazada);
+    }
+}
+
+// Saves the choices of both steps as the profile named; a profile of that name is
+// replaced when the clerk says so.
+void Tfimportar3::guardePerfil() {
+    const QString nombre = nombrePerfil_->text().trimmed();
+    if (nombre.isEmpty()) {
+        app_.messages().inform(texts::kImportProfileNameMissing);
+        nombrePerfil_->setFocus();
+        return;
+    }
+    app_.dm().errors().guarded([&] {
+        fb::Database& db = app_.dm().Quorvan();
+        if (import::profileNames(db).contains(nombre) &&
+            !app_.messages().ask(texts::kImportProfileExists.arg(nombre)))
+            return;
+        import::saveProfile(db, {nombre, opciones()});
+        app_.messages().inform(texts::kImportProfileSaved.arg(nombre));
+    });
 }
 
 void Tfimportar3::grabe() {

@@ -98,13 +98,18 @@ public:
     QString articulo;
     // The import wizard's choices, written by its first step just before it opens the
     // second: the kind (0 accounts, 1 movements), the file type (0 fixed width,
-    // 1 delimited), the file, the separator and the text delimiter (null: none).
+    // 1 delimited), the file, the separator, the text delimiter (null: none), the decimal
+    // mark (null: the workstation's), the encoding (0 the file's, 1 UTF-8, 2 Windows-1252)
+    // and the import profile chosen (empty: none), whose columns the second step shows.
     struct EleccionImportacion {
         int tipo = 0;
         int tipoArchivo = 1;
         QString archivo;
         QChar separador = u',';
         QChar delimitador;
+        QChar decimal;
+        int codificacion = 0;
+        QString perfil;
     } importacion;
 
     // Application directory from the registry stand-in; empty after its message.

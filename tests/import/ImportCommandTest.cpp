@@ -1,3 +1,4 @@
+#include "import/Profiles.h"
 #include "support/TestInstallation.h"
 
 #include <QDir>
@@ -151,6 +152,81 @@ TEST(ImportCommand, KilledHalfWayKeepsWholeBatchesAndARerunStoresTheRest) {
                          "c.cons_id = d.cons_id where c.prba_pref = 'IM'")
                   .toString(),
               QString::number(int64_t(kLines) * (kLines + 1) / 2 + kLines / 4) + ".00");
+}
+
+// "--perfil" runs the import with a saved profile's format and columns; an option given
+// stands over the profile's.
+TEST(ImportCommand, RunsWithTheFormatOfAProfile) {
+    TestInstallation inst;
+    {
+        fb::Database db;
+        db.connect(inst.company("AUXILIAR"));
+        import::Profile sur{"BANCO SUR", {}};
+        sur.format.kind = import::Kind::Movimientos;
+        sur.format.separator = u';';
+        sur.format.decimalSeparator = u',';
+        // The amount before the concept, not as the stored layout has them.
+        sur.format.mapping = {{"CUBA_CODCTA", "", 2, 0, true}, {"PRBA_PREF", "", 3, 0, true},
+                              {"MOBA_NUMERO", "", 4, 0, true}, {"MOBA_FECHA", "", 5, 0, true},
+                              {"MOBA_TOTAL", "", 6, 0, true},  {"MOBA_CONCEPTO", "", 7, 0, true}};
+        import::saveProfile(db, sur);
+    }
+    struct Case {
+        const char* name;
+        QByteArray file;
+        QStringList options;
+        int exitCode;
+        QString printed;
+        QString number;
+        QString stored; // concept|amount of the credit note of that number, or empty: none
+    } cases[] = {
+        {"the profile's separator, decimal comma and columns",
+         "75;02;NC;5;2024/03/05;1,50;PAGO SUR\n",
+         {"--perfil", " BANCO SUR "},
+         0,
+         "Líneas leídas: 1. Grabadas: 1. Rechazadas: 0.",
+         "000005",
+         "PAGO SUR|1.50"},
+        {"separator and decimal mark given over the profile's",
+         "75,02,NC,6,2024/03/05,2.25,OTRO\n",
+         {"--perfil", "BANCO SUR", "--separador", ",", "--decimal", "."},
+         0,
+         "Grabadas: 1.",
+         "000006",
+         "OTRO|2.25"},
+        {"without the override the profile's decimal comma refuses the line",
+         "75;02;NC;7;2024/03/05;2.25;OTRO\n",
+         {"--perfil", "BANCO SUR"},
+         1,
+         "Línea 1: Monto con separador de miles: 2.25",
+         "000007",
+         ""},
+        {"an unknown profile",
+         "75;02;NC;8;2024/03/05;1,50;PAGO SUR\n",
+         {"--perfil", "BANCO NORTE"},
+         2,
+         "",
+         "000008",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandRun r = admin(QStringList{"importar", "--directorio", inst.directory(),
+                                               "--archivo", write(inst, c.file), "--usuario",
+                                               "AUXILIAR"} +
+                                   c.options);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(c.printed)) << r.out.toStdString();
+        EXPECT_EQ(inst.value("select ncbc_concepto || '|' || ncbc_monto from notas_credito where "
+                             "prba_pref = 'NC' and ncbc_numero = ?",
+                             {c.number})
+                      .toString(),
+                  c.stored);
+        if (c.exitCode == 2) {
+            EXPECT_EQ(r.err.trimmed(), "No existe el perfil de importación BANCO NORTE.");
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "import/Importer.h"
+#include "import/Profiles.h"
 #include "import/TextReader.h"
 #include "platform/Firebird.h"
 #include "support/TestInstallation.h"
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <optional>
 
 using namespace qv;
 using namespace qv::test;
@@ -460,6 +463,160 @@ TEST_F(ImportEngineTest, AccountsAreCheckedAndStored) {
         text("select cuba_cod || '|' || banc_cod || '|' || cuba_titular || '|' || "
              "cuba_ctaconta || '|' || cuba_gmfpor from cuentas_banco where cuba_codcta = '05'"),
         text("select max(cuba_cod) from cuentas_banco") + "|7|TITULAR NUEVO|11100501|4.50");
+}
+
+// A check lists the file's first lines with the fields the mapping takes, under the data's
+// names in the order of their columns; a refused line carries its reason and its fields.
+TEST_F(ImportEngineTest, CheckingShowsTheFirstLinesWithTheirFields) {
+    QByteArray file = "72;02;CH;123;2024/03/05;PAGO;1500,50;PROVEEDOR;E-1\n"
+                      "75;02;NC;6;2024/02/30;MALA;20\n";
+    for (int i = 1; i <= import::kPreviewLines; ++i)
+        file += QString("75;02;NC;%1;2024/03/05;L%1;1\n").arg(1000 + i).toUtf8();
+    import::Options o = movements(write(file));
+    o.mapping = import::storedMapping(db, import::Kind::Movimientos);
+    for (import::MappingRow& row : o.mapping)
+        if (row.dato == "CHEQ_BENEF") row.importar = false; // left out of the lines too
+    const import::Result r = import::check(db, o);
+    EXPECT_EQ(r.lines, import::kPreviewLines + 2);
+    EXPECT_EQ(r.previewColumns,
+              QStringList({"Tipo de documento", "Código cuenta", "Prefijo", "Número", "Fecha",
+                           "Concepto", "Monto", "Número egreso"}));
+    ASSERT_EQ(r.preview.size(), static_cast<size_t>(import::kPreviewLines));
+    EXPECT_EQ(r.preview[0].line, 1);
+    EXPECT_EQ(r.preview[0].reason, "");
+    EXPECT_EQ(r.preview[0].values, QStringList({"72", "02", "CH", "123", "2024/03/05", "PAGO",
+                                                "1500,50", "E-1"}));
+    EXPECT_EQ(r.preview[1].reason, "Fecha inválida: 2024/02/30");
+    EXPECT_EQ(r.preview[1].values,
+              QStringList({"75", "02", "NC", "6", "2024/02/30", "MALA", "20", ""}));
+    EXPECT_EQ(r.preview.back().line, import::kPreviewLines);
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].values, r.preview[1].values);
+}
+
+// A chosen encoding stands for the one the file shows; UTF-8 chosen for a file that is not
+// refuses the file.
+TEST_F(ImportEngineTest, AChosenEncodingStandsForTheFilesOwn) {
+    struct Sample {
+        const char* name;
+        QByteArray file;
+        std::optional<import::Encoding> encoding;
+        QString concepto;
+        QString fileRefusal = {};
+    };
+    const QByteArray windows1252 = "75;02;NC;7;2024/03/05;\xD1"
+                                   "AND\xDA;1\n";
+    const QByteArray utf8 = "75;02;NC;7;2024/03/05;ÑANDÚ;1\n";
+    const Sample samples[] = {
+        {"Windows-1252, detected", windows1252, std::nullopt, "ÑANDÚ"},
+        {"Windows-1252, chosen", windows1252, import::Encoding::Windows1252, "ÑANDÚ"},
+        {"UTF-8, chosen", utf8, import::Encoding::Utf8, "ÑANDÚ"},
+        {"UTF-8 read as Windows-1252", utf8, import::Encoding::Windows1252, "Ã‘ANDÃš"},
+        {"UTF-8 chosen for another file", windows1252, import::Encoding::Utf8, "",
+         "El archivo no está escrito en UTF-8."},
+    };
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.name);
+        import::Options o = movements(write(s.file));
+        o.encoding = s.encoding;
+        const import::Result r = import::check(db, o);
+        EXPECT_EQ(r.fileRefusal, s.fileRefusal);
+        if (s.fileRefusal.isEmpty()) {
+            ASSERT_EQ(r.preview.size(), 1u);
+            EXPECT_EQ(r.preview[0].values.value(5), s.concepto);
+        }
+    }
+}
+
+// The clerk saves profiles, finds them by name and replaces one by saving under its name.
+TEST_F(ImportEngineTest, ProfilesAreSavedLoadedAndReplaced) {
+    EXPECT_TRUE(import::profileNames(db).isEmpty());
+    EXPECT_FALSE(import::loadProfile(db, "BANCO SUR").has_value());
+
+    import::Profile sur{"BANCO SUR", {}};
+    sur.format.kind = import::Kind::Movimientos;
+    sur.format.separator = u';';
+    sur.format.delimiter = u'"';
+    sur.format.decimalSeparator = u',';
+    sur.format.encoding = import::Encoding::Windows1252;
+    sur.format.mapping = import::storedMapping(db, import::Kind::Movimientos);
+    for (import::MappingRow& row : sur.format.mapping) {
+        if (row.dato == "MOBA_TOTAL") row.columna = 6;
+        if (row.dato == "MOBA_CONCEPTO") {
+            row.columna = 7;
+            row.ancho = 30;
+        }
+        if (row.dato == "CHEQ_EGRESO") row.importar = false;
+    }
+    import::saveProfile(db, sur);
+    import::Profile higgins{" O'HIGGINS ", {}};
+    higgins.format.type = import::FileType::AnchoFijo;
+    higgins.format.separator = u'\t';
+    import::saveProfile(db, higgins);
+    EXPECT_EQ(import::profileNames(db), QStringList({"BANCO SUR", "O'HIGGINS"}));
+
+    // Only the columns differ from the stored layout, last column first.
+    std::vector<import::MappingRow> expected = import::storedMapping(db, import::Kind::Movimientos);
+    for (import::MappingRow& row : expected) {
+        if (row.dato == "MOBA_TOTAL") row.columna = 6;
+        if (row.dato == "MOBA_CONCEPTO") row = {row.dato, row.descripcion, 7, 30, true};
+        if (row.dato == "CHEQ_EGRESO") row.importar = false;
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.columna > b.columna; });
+    const auto mappingText = [](const std::vector<import::MappingRow>& mapping) {
+        QStringList rows;
+        for (const import::MappingRow& row : mapping)
+            rows << QString("%1 %2 %3 %4 %5")
+                        .arg(row.dato, row.descripcion)
+                        .arg(row.columna)
+                        .arg(row.ancho)
+                        .arg(row.importar ? "SI" : "NO");
+        return rows;
+    };
+    const auto loaded = import::loadProfile(db, "  BANCO SUR");
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->name, "BANCO SUR");
+    EXPECT_EQ(loaded->format.kind, import::Kind::Movimientos);
+    EXPECT_EQ(loaded->format.type, import::FileType::Delimitado);
+    EXPECT_EQ(loaded->format.separator, u';');
+    EXPECT_EQ(loaded->format.delimiter, u'"');
+    EXPECT_EQ(loaded->format.decimalSeparator, u',');
+    EXPECT_EQ(loaded->format.encoding, import::Encoding::Windows1252);
+    EXPECT_EQ(mappingText(loaded->format.mapping), mappingText(expected));
+    EXPECT_TRUE(mappingText(loaded->format.mapping).contains("MOBA_CONCEPTO Concepto 7 30 SI"));
+    EXPECT_TRUE(mappingText(loaded->format.mapping).contains("CHEQ_EGRESO Número egreso 9 10 NO"));
+
+    const auto tab = import::loadProfile(db, "O'HIGGINS");
+    ASSERT_TRUE(tab.has_value());
+    EXPECT_EQ(tab->format.kind, import::Kind::Cuentas);
+    EXPECT_EQ(tab->format.type, import::FileType::AnchoFijo);
+    EXPECT_EQ(tab->format.separator, u'\t');
+    EXPECT_TRUE(tab->format.delimiter.isNull());
+    EXPECT_TRUE(tab->format.decimalSeparator.isNull());
+    EXPECT_FALSE(tab->format.encoding.has_value());
+    EXPECT_EQ(mappingText(tab->format.mapping),
+              mappingText(import::storedMapping(db, import::Kind::Cuentas)));
+
+    // Saved again under its name: replaced whole, none of the old columns left.
+    import::Profile replacement{"BANCO SUR", {}};
+    replacement.format.kind = import::Kind::Cuentas;
+    replacement.format.decimalSeparator = u'.';
+    replacement.format.encoding = import::Encoding::Utf8;
+    replacement.format.mapping = {{"BANC_COD", "", 9, 2, false}};
+    import::saveProfile(db, replacement);
+    EXPECT_EQ(import::profileNames(db), QStringList({"BANCO SUR", "O'HIGGINS"}));
+    const auto replaced = import::loadProfile(db, "BANCO SUR");
+    ASSERT_TRUE(replaced.has_value());
+    EXPECT_EQ(replaced->format.kind, import::Kind::Cuentas);
+    EXPECT_EQ(replaced->format.separator, u',');
+    EXPECT_TRUE(replaced->format.delimiter.isNull());
+    EXPECT_EQ(replaced->format.decimalSeparator, u'.');
+    EXPECT_EQ(replaced->format.encoding, import::Encoding::Utf8);
+    EXPECT_EQ(mappingText(replaced->format.mapping).first(), "BANC_COD Banco 9 2 NO");
+    EXPECT_EQ(text("select count(*) from importacion_perfiles_datos where impe_nombre = 'BANCO "
+                   "SUR'"),
+              "1");
 }
 
 } // namespace

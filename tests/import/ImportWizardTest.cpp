@@ -1,9 +1,13 @@
+#include "import/Profiles.h"
 #include "import/Tfimportar1.h"
 #include "import/Tfimportar3.h"
 #include "support/MdiHost.h"
 #include "support/TestInstallation.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -109,6 +113,159 @@ TEST(ImportWizard, ImportsTheDemoMovementsEndToEnd) {
                   .toString(),
               "|2350000.00");
     QLocale::setDefault(before);
+}
+
+QComboBox* importar(Tfimportar3* step2, int row) {
+    return static_cast<QComboBox*>(step2->mapeo()->cellWidget(row, 3));
+}
+
+QStringList headers(const QTableWidget* table) {
+    QStringList out;
+    for (int c = 0; c < table->columnCount(); ++c)
+        out << table->horizontalHeaderItem(c)->text();
+    return out;
+}
+
+QStringList rowTexts(const QTableWidget* table, int row) {
+    QStringList out;
+    for (int c = 0; c < table->columnCount(); ++c)
+        out << (table->item(row, c) ? table->item(row, c)->text() : QString());
+    return out;
+}
+
+// A profile chosen on the first page fills its choices and brings its columns; the choices
+// are saved as a profile under the name typed, replacing one only when the clerk says so;
+// the check lists each line with its fields, the refused one with its reason.
+TEST(ImportWizard, AProfileFillsTheChoicesAndTheCheckShowsEachLine) {
+    TestInstallation inst;
+    {
+        fb::Database db;
+        db.connect(inst.company());
+        import::Profile sur{"BANCO SUR", {}};
+        sur.format.kind = import::Kind::Movimientos;
+        sur.format.separator = u';';
+        sur.format.delimiter = u'"';
+        sur.format.decimalSeparator = u',';
+        sur.format.encoding = import::Encoding::Windows1252;
+        sur.format.mapping = import::storedMapping(db, import::Kind::Movimientos);
+        for (import::MappingRow& row : sur.format.mapping) {
+            if (row.dato == "MOBA_TOTAL") row.columna = 6;
+            if (row.dato == "MOBA_CONCEPTO") row.columna = 7;
+            if (row.dato == "CHEQ_EGRESO") row.importar = false;
+        }
+        import::saveProfile(db, sur);
+    }
+    const QString path = QDir(inst.directory()).filePath("sur.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("75;02;NC;5;2024/03/05;1500,50;PAGO SUR\n"
+                "75;02;NC;6;2024/02/30;20;MALA\n");
+    }
+    auto ctx = inst.context("ADMIN");
+    MdiHost host;
+    auto* step1 = host.openTarget<Tfimportar1>(*ctx.app, Target::BankImport);
+    ASSERT_NE(step1, nullptr);
+    ASSERT_EQ(step1->perfil()->count(), 2);
+    EXPECT_EQ(step1->perfil()->currentText(), "(Ninguno)");
+    EXPECT_EQ(step1->codificacion()->currentText(), "Detectar");
+    press(step1->perfil(), Qt::Key_Down);
+    EXPECT_EQ(step1->perfil()->currentText(), "BANCO SUR");
+    EXPECT_TRUE(step1->movimientos()->isChecked());
+    EXPECT_TRUE(step1->delimitado()->isChecked());
+    EXPECT_EQ(step1->separador()->currentText(), "Punto y coma (;)");
+    EXPECT_EQ(step1->delimitador()->currentIndex(), 1);
+    EXPECT_EQ(step1->decimal()->currentText(), "Coma (,)");
+    EXPECT_EQ(step1->codificacion()->currentText(), "Windows-1252");
+    step1->ubicacion()->setFocus();
+    QTest::keyClicks(step1->ubicacion(), path);
+    press(step1->siguiente(), Qt::Key_Space);
+
+    auto* step2 = host.opened<Tfimportar3>();
+    ASSERT_NE(step2, nullptr);
+    EXPECT_EQ(step2->nombrePerfil()->text(), "BANCO SUR");
+    // The profile's columns, last first: the voucher number left out, the concept after
+    // the amount.
+    ASSERT_EQ(step2->mapeo()->rowCount(), 8);
+    EXPECT_EQ(step2->mapeo()->item(0, 0)->text(), "Número egreso");
+    EXPECT_EQ(importar(step2, 0)->currentText(), "NO");
+    EXPECT_EQ(step2->mapeo()->item(2, 0)->text(), "Concepto");
+    EXPECT_EQ(step2->mapeo()->item(2, 1)->text(), "7");
+    EXPECT_EQ(step2->mapeo()->item(3, 0)->text(), "Monto");
+    EXPECT_EQ(step2->mapeo()->item(3, 1)->text(), "6");
+
+    // Saved under the profile's own name: replaced only when the clerk says so.
+    const auto egreso = [&](const QString& perfil) {
+        return inst
+            .value("select impd_importar from importacion_perfiles_datos where impe_nombre = ? "
+                   "and impd_dato = 'CHEQ_EGRESO'",
+                   {perfil})
+            .toString();
+    };
+    press(importar(step2, 0), Qt::Key_Up);
+    EXPECT_EQ(importar(step2, 0)->currentText(), "SI");
+    ctx.answers->answer(false);
+    press(step2->guardarPerfil(), Qt::Key_Space);
+    EXPECT_EQ(ctx.answers->texts().last(),
+              "Ya existe el perfil de importación BANCO SUR. ¿Desea reemplazarlo?");
+    EXPECT_EQ(egreso("BANCO SUR"), "N");
+    ctx.answers->answer(true);
+    press(step2->guardarPerfil(), Qt::Key_Space);
+    EXPECT_EQ(ctx.answers->texts().last(), "Perfil de importación guardado: BANCO SUR.");
+    EXPECT_EQ(egreso("BANCO SUR"), "S");
+    // No name, then a new one.
+    step2->nombrePerfil()->setFocus();
+    QTest::keyClick(step2->nombrePerfil(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(step2->nombrePerfil(), Qt::Key_Delete);
+    press(step2->guardarPerfil(), Qt::Key_Space);
+    EXPECT_EQ(ctx.answers->texts().last(), "Debe indicar el nombre del perfil de importación.");
+    QTest::keyClicks(step2->nombrePerfil(), "BANCO NORTE");
+    press(step2->guardarPerfil(), Qt::Key_Space);
+    EXPECT_EQ(ctx.answers->texts().last(), "Perfil de importación guardado: BANCO NORTE.");
+    EXPECT_EQ(inst.value("select impe_tipo || impe_tipoarchivo || impe_separador || "
+                         "impe_delimitador || impe_decimal || impe_codificacion from "
+                         "importacion_perfiles where impe_nombre = 'BANCO NORTE'")
+                  .toString(),
+              "91;\",WINDOWS-1252");
+    EXPECT_EQ(inst.value("select impd_columna from importacion_perfiles_datos where impe_nombre "
+                         "= 'BANCO NORTE' and impd_dato = 'MOBA_TOTAL'")
+                  .toInt(),
+              6);
+    EXPECT_EQ(egreso("BANCO NORTE"), "S");
+
+    // The check: the refused line first, with its reason.
+    press(step2->siguiente(), Qt::Key_Space);
+    EXPECT_EQ(step2->resumen()->text(), "Líneas: 2. Por grabar: 1. Rechazadas: 1.");
+    QTableWidget* lineas = step2->rechazos();
+    EXPECT_TRUE(step2->soloRechazadas()->isChecked());
+    ASSERT_EQ(lineas->rowCount(), 1);
+    EXPECT_EQ(lineas->item(0, 0)->text(), "2");
+    EXPECT_EQ(lineas->item(0, 1)->text(), "Fecha inválida: 2024/02/30");
+    // Every line with its fields under the data's names; the refused one painted.
+    press(step2->soloRechazadas(), Qt::Key_Space);
+    EXPECT_FALSE(step2->soloRechazadas()->isChecked());
+    ASSERT_EQ(lineas->rowCount(), 2);
+    EXPECT_EQ(headers(lineas),
+              QStringList({"Línea", "Motivo", "Texto", "Tipo de documento", "Código cuenta",
+                           "Prefijo", "Número", "Fecha", "Monto", "Concepto", "Beneficiario",
+                           "Número egreso"}));
+    EXPECT_EQ(rowTexts(lineas, 0),
+              QStringList({"1", "", "75;02;NC;5;2024/03/05;1500,50;PAGO SUR", "75", "02", "NC",
+                           "5", "2024/03/05", "1500,50", "PAGO SUR", "", ""}));
+    EXPECT_EQ(rowTexts(lineas, 1).mid(0, 2), QStringList({"2", "Fecha inválida: 2024/02/30"}));
+    EXPECT_EQ(rowTexts(lineas, 1).mid(7, 3), QStringList({"2024/02/30", "20", "MALA"}));
+    EXPECT_EQ(lineas->item(0, 0)->background().style(), Qt::NoBrush);
+    EXPECT_EQ(lineas->item(1, 5)->background().color(), QColor(255, 215, 215));
+    const QString stored = "select ncbc_concepto || '|' || ncbc_monto from notas_credito where "
+                           "prba_pref = 'NC' and ncbc_numero = '000005'";
+    EXPECT_EQ(inst.value(stored).toString(), "");
+
+    // Stored with the profile's decimal comma and columns.
+    press(step2->siguiente(), Qt::Key_Space);
+    EXPECT_TRUE(ctx.answers->texts().last().startsWith(
+        "Importación finalizada.\nLíneas leídas: 2. Grabadas: 1. Rechazadas: 1."))
+        << ctx.answers->texts().last().toStdString();
+    EXPECT_EQ(inst.value(stored).toString(), "PAGO SUR|1500.50");
 }
 
 } // namespace

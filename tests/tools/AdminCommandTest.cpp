@@ -212,6 +212,12 @@ TEST(AdminCommand, UpgradesAnInstallationOfTheFirstSchemaKeepingEveryRow) {
     const auto clerk = companyOf(app, "AUXILIAR", qv::kClerkRole);
     EXPECT_EQ(valueIn(clerk, "select count(*) from cheques").toInt(), 3);
     EXPECT_THROW(execIn(clerk, "update acceso_usuario set acus_si = 'S'"), qv::fb::Error);
+    // ... and keeps the import profiles, which the upgrade brought.
+    execIn(clerk, "insert into importacion_perfiles (impe_nombre, impe_tipo, impe_tipoarchivo, "
+                  "impe_separador, impe_codificacion) values ('BANCO SUR', 9, 1, ';', 'DETECTAR')");
+    execIn(clerk, "insert into importacion_perfiles_datos (impe_nombre, impd_dato, impd_columna, "
+                  "impd_ancho, impd_importar) values ('BANCO SUR', 'MOBA_TOTAL', 6, 0, 'S')");
+    EXPECT_EQ(valueIn(clerk, "select count(*) from importacion_perfiles_datos").toInt(), 1);
 }
 
 void copyTree(const QString& from, const QString& to) {

@@ -3,7 +3,9 @@
 #include "admin/Maintenance.h"
 #include "admin/ReportCommand.h"
 #include "import/Importer.h"
+#include "import/Profiles.h"
 #include "import/TextReader.h"
+#include "import/Texts.h"
 #include "platform/Firebird.h"
 #include "platform/Registry.h"
 
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 
 #include <memory>
+#include <optional>
 
 int main(int argc, char** argv) {
     // A report is laid out with the fonts' measures and drawn: it needs the graphical part,
@@ -35,9 +38,10 @@ int main(int argc, char** argv) {
         "  respaldo    respalda con gbak las bases de una instalación en --destino y\n"
         "          comprueba cada respaldo restaurándolo en una base de prueba.\n"
         "  restaurar   restaura los respaldos de --origen sobre las bases de la instalación.\n"
-        "  importar    importa a la compañía las cuentas o los movimientos de --archivo; sale\n"
-        "          con 0 si grabó todas las líneas, 1 si rechazó alguna, 2 si rechazó el\n"
-        "          archivo entero.\n"
+        "  importar    importa a la compañía las cuentas o los movimientos de --archivo, con\n"
+        "          el formato del perfil de importación --perfil si se indica (las demás\n"
+        "          opciones dadas priman sobre él); sale con 0 si grabó todas las líneas,\n"
+        "          1 si rechazó alguna, 2 si rechazó el archivo entero.\n"
         "  recalcular  recalcula los saldos bancarios guardados desde los documentos; con\n"
         "          --solo-revisar solo lista las cuentas y meses que difieren. Sale con 0\n"
         "          si nada difería, 1 si algo difería y 2 ante un error.\n"
@@ -79,6 +83,12 @@ int main(int argc, char** argv) {
                                     "car", ",");
     const QCommandLineOption delimOpt("delimitador", "Delimitador de texto: \" o '.", "car");
     const QCommandLineOption pointOpt("decimal", "Separador decimal de los montos.", "car");
+    const QCommandLineOption encodingOpt("codificacion",
+                                         "Codificación del archivo: detectar, utf-8 o "
+                                         "windows-1252 (por omisión, la que muestra el archivo).",
+                                         "cod");
+    const QCommandLineOption profileOpt("perfil", "Perfil de importación guardado en la compañía.",
+                                        "nombre");
     const QCommandLineOption userOpt("usuario", "Usuario que queda en los documentos.", "usuario",
                                      "ADMIN");
     const QCommandLineOption reviewOpt("solo-revisar",
@@ -94,7 +104,8 @@ int main(int argc, char** argv) {
     parser.addOptions({dirOpt,     locOpt,   compOpt,  nameOpt,  demoOpt,  dbaOpt,  adminPw,
                        clerkPw,    noReg,    machine,  scratch,  toOpt,    fromOpt, fileOpt,
                        kindOpt,    fixedOpt, sepOpt,   delimOpt, pointOpt, userOpt, reviewOpt,
-                       accountOpt, sinceOpt, untilOpt, outOpt,   docOpt,   voidOpt});
+                       accountOpt, sinceOpt, untilOpt, outOpt,   docOpt,   voidOpt, encodingOpt,
+                       profileOpt});
     parser.process(*app);
 
     const QStringList order = parser.positionalArguments();
@@ -153,34 +164,23 @@ int main(int argc, char** argv) {
     if (command == "importar") {
         const QString kind = parser.value(kindOpt);
         const QString separator = parser.value(sepOpt) == "tab" ? "\t" : parser.value(sepOpt);
+        const QString encoding = parser.value(encodingOpt).toLower();
         if (!parser.isSet(dirOpt) || !parser.isSet(fileOpt) ||
             (kind != "cuentas" && kind != "movimientos") || separator.size() != 1 ||
-            parser.value(delimOpt).size() > 1 || parser.value(pointOpt).size() > 1) {
+            parser.value(delimOpt).size() > 1 || parser.value(pointOpt).size() > 1 ||
+            (parser.isSet(encodingOpt) && encoding != "detectar" && encoding != "utf-8" &&
+             encoding != "windows-1252") ||
+            (parser.isSet(profileOpt) && parser.value(profileOpt).trimmed().isEmpty())) {
             err << "Uso: quorvan-admin importar --directorio DIR [--compania 001] --archivo "
                    "ARCHIVO\n"
-                   "     [--tipo cuentas|movimientos] [--ancho-fijo] [--separador ,|;|tab]\n"
-                   "     [--delimitador CAR] [--decimal CAR] [--usuario USUARIO]\n";
+                   "     [--perfil NOMBRE] [--tipo cuentas|movimientos] [--ancho-fijo]\n"
+                   "     [--separador ,|;|tab] [--delimitador CAR] [--decimal CAR]\n"
+                   "     [--codificacion detectar|utf-8|windows-1252] [--usuario USUARIO]\n";
             return 2;
         }
-        qv::import::Options options;
-        options.kind =
-            kind == "cuentas" ? qv::import::Kind::Cuentas : qv::import::Kind::Movimientos;
-        options.file = QDir(parser.value(fileOpt)).absolutePath();
-        options.type = parser.isSet(fixedOpt) ? qv::import::FileType::AnchoFijo
-                                              : qv::import::FileType::Delimitado;
-        options.separator = separator.front();
-        // Without --separador, the one the file's first lines show.
-        if (!parser.isSet(sepOpt) && !parser.isSet(fixedOpt)) {
-            const QChar detected = qv::import::detectSeparator(options.file);
-            if (!detected.isNull()) options.separator = detected;
-        }
-        if (parser.isSet(delimOpt)) options.delimiter = parser.value(delimOpt).front();
-        if (parser.isSet(pointOpt)) options.decimalSeparator = parser.value(pointOpt).front();
-        options.user = parser.value(userOpt);
         qv::InstallationAccess access;
         access.directory = QDir(parser.value(dirOpt)).absolutePath();
         access.dbaPassword = parser.value(dbaOpt);
-        options.applicationDirectory = access.directory;
         try {
             const auto databases = qv::installationDatabases(access);
             const auto company = databases.find(parser.value(compOpt));
@@ -190,6 +190,47 @@ int main(int argc, char** argv) {
             }
             qv::fb::Database db;
             db.connect(company->second);
+            // The profile's format first; every option given stands over it.
+            qv::import::Options options;
+            std::optional<qv::import::Profile> profile;
+            if (parser.isSet(profileOpt)) {
+                profile = qv::import::loadProfile(db, parser.value(profileOpt));
+                if (!profile) {
+                    err << qv::texts::kImportProfileUnknown.arg(parser.value(profileOpt).trimmed())
+                        << "\n";
+                    return 2;
+                }
+                static_cast<qv::import::Format&>(options) = profile->format;
+            }
+            if (!profile || parser.isSet(kindOpt))
+                options.kind =
+                    kind == "cuentas" ? qv::import::Kind::Cuentas : qv::import::Kind::Movimientos;
+            options.file = QDir(parser.value(fileOpt)).absolutePath();
+            if (parser.isSet(fixedOpt)) options.type = qv::import::FileType::AnchoFijo;
+            if (parser.isSet(sepOpt)) {
+                options.separator = separator.front();
+            } else if (!profile && !parser.isSet(fixedOpt)) {
+                // Neither a separator nor a profile: the one the file's first lines show.
+                const QChar detected = qv::import::detectSeparator(options.file);
+                if (!detected.isNull()) options.separator = detected;
+            }
+            // Given empty: no delimiter, the workstation's decimal mark.
+            const auto character = [&](const QCommandLineOption& option) {
+                const QString value = parser.value(option);
+                return value.isEmpty() ? QChar() : value.front();
+            };
+            if (parser.isSet(delimOpt)) options.delimiter = character(delimOpt);
+            if (parser.isSet(pointOpt)) options.decimalSeparator = character(pointOpt);
+            if (parser.isSet(encodingOpt)) {
+                options.encoding.reset();
+                if (encoding == "utf-8") options.encoding = qv::import::Encoding::Utf8;
+                if (encoding == "windows-1252")
+                    options.encoding = qv::import::Encoding::Windows1252;
+            }
+            // A profile of the other kind lays out other data: the kind's stored layout.
+            if (profile && profile->format.kind != options.kind) options.mapping.clear();
+            options.user = parser.value(userOpt);
+            options.applicationDirectory = access.directory;
             const qv::import::Result r = qv::import::store(db, options);
             for (const auto& line : r.refused)
                 out << "Línea " << line.line << ": " << line.reason << "\n";
