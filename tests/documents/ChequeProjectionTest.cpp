@@ -76,6 +76,14 @@ class ChequeProjectionTest : public EntryWindowFixture,
         QTest::keyClicks(field, text);
         QTest::keyClick(field, Qt::Key_Tab);
     }
+    // The questions put to the clerk, in order. A cheque without a beneficiary is also
+    // told of its posting's complaints once stored.
+    QStringList asked() const {
+        QStringList out;
+        for (const auto& m : ctx.answers->messages)
+            if (m.kind == ScriptedAnswerer::Kind::Ask) out << m.text;
+        return out;
+    }
     int cheques(int cuenta, int amount) {
         return count("select count(*) from cheques where cuba_cod = ? and cheq_monto = ? and "
                      "cheq_id > 0 and cheq_id <> 951",
@@ -119,7 +127,8 @@ TEST_P(ChequeProjectionTest, AChequeThatTakesTheProjectedBalanceBelowZeroIsSaved
         ASSERT_TRUE(focus && w->isAncestorOf(focus));
         QTest::keyClick(focus, Qt::Key_F2);
         EXPECT_TRUE(ctx.answers->answers.empty());
-        EXPECT_EQ(messages(), questions.mid(0, qsizetype(answers.size())));
+        EXPECT_EQ(asked(), questions.mid(0, qsizetype(answers.size())));
+        if (c.nit) EXPECT_EQ(messages(), asked());
         stored = answers.size() == std::size_t(questions.size()) &&
                  std::find(answers.begin(), answers.end(), false) == answers.end();
         EXPECT_EQ(cheques(cuenta, c.amount), stored ? 1 : 0);
