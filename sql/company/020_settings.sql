@@ -13,6 +13,11 @@ INSERT INTO configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_val
     VALUES ('BANCOS', 'DOCUMENTOS', 'FILTRAR CUENTAS DE BANCOS POR AGENCIAS', 'NO');
 INSERT INTO configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor)
     VALUES ('BANCOS', 'DOCUMENTOS', 'INHABILITAR FECHA EN DOCUMENTOS', 'NO');
+-- The cheque window asks before a save that takes the account's projected balance
+-- below zero. Off in a new company: its accounts hold no opening balances until
+-- their documents are entered, and every cheque would ask.
+INSERT INTO configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor)
+    VALUES ('BANCOS', 'DOCUMENTOS', 'ADVERTIR SI EL SALDO PROYECTADO QUEDA NEGATIVO', 'NO');
 INSERT INTO configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor)
     VALUES ('BANCOS', 'DEVOLUCIONES', 'CONSECUTIVOS POR CUENTA', 'SI');
 INSERT INTO configuracion (conf_modulo, conf_categoria, conf_propiedad, conf_valor)

@@ -34,6 +34,13 @@ bool Tfdmbnc::existe_numerobco(int tido, int cuenta, const QString& prefijo,
     return !id.isNull();
 }
 
+QDate Tfdmbnc::proyeccion_negativa(int cuenta, const QDate& desde, const Decimal& cargo) {
+    fb::Transaction tra(dm_.Quorvan(), readOnly());
+    return fb::selectValue(tra, "select fecha from proyeccion_negativa_banco(?, ?, ?)",
+                           {cuenta, desde, cargo})
+        .toDate();
+}
+
 bool Tfdmbnc::valide_numerobnco(int tido, int cuenta, const QString& prefijo, QString& numero,
                                 const QString& contador) {
     if (numero.isEmpty()) return true;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/DocumentKinds.h"
+#include "platform/Decimal.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 
@@ -47,6 +49,11 @@ public:
     // A counter that is not a number throws; nothing of the field is changed then.
     bool valide_numerobnco(int tido, int cuenta, const QString& prefijo, QString& numero,
                            const QString& contador);
+
+    // The first day, from `desde` on, at whose end the balance of account `cuenta` (every
+    // stored movement, post-dated ones included) would be below zero once `cargo` more is
+    // taken out of it on `desde`; a null date when it never would.
+    QDate proyeccion_negativa(int cuenta, const QDate& desde, const Decimal& cargo);
 
     // ---- posting
 

@@ -27,6 +27,9 @@ inline const QString kHeaderRequired =
 inline const QString kZeroDocument = QStringLiteral("No puede grabar un documento en cero.");
 inline const QString kNoBeneficiary =
     QStringLiteral("El cheque no tiene beneficiario. ¿Desea grabarlo así?");
+// %1: the first day the account's balance would be below zero, yyyy/mm/dd.
+inline const QString kProjectedNegative =
+    QStringLiteral("El saldo proyectado de la cuenta quedaría negativo el %1. ¿Desea grabar?");
 inline const QString kAmountNotPositive =
     QStringLiteral("El monto del documento debe ser mayor que cero.");
 // A levy or a tax that could not be computed: "No se pudo calcular " + what + kNotComputedEnd.
@@ -44,6 +47,8 @@ inline const QString kSameAccounts =
 // Settings of the entry windows (module "BANCOS", category "DOCUMENTOS").
 inline const QString kFilterByBranch = QStringLiteral("FILTRAR CUENTAS DE BANCOS POR AGENCIAS");
 inline const QString kDateDisabled = QStringLiteral("INHABILITAR FECHA EN DOCUMENTOS");
+inline const QString kWarnProjectedNegative =
+    QStringLiteral("ADVERTIR SI EL SALDO PROYECTADO QUEDA NEGATIVO");
 
 // Captions.
 inline const QString kSaveButton = QStringLiteral("F2: Grabar");

@@ -8,10 +8,12 @@
 #include "shell/Texts.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <chrono>
 #include <thread>
@@ -20,6 +22,16 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
+
+// For people to look at: a folder named by QUORVAN_SHOTS gets a picture of the window;
+// without it nothing is taken.
+void shot(QWidget* window, const QString& name) {
+    const QString dir = qEnvironmentVariable("QUORVAN_SHOTS");
+    if (dir.isEmpty()) return;
+    QDir().mkpath(dir);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(QDir(dir).filePath(name + ".png"))) << name.toStdString();
+}
 
 class BalanceWindowsTest : public MastersTest {
   protected:
@@ -236,11 +248,24 @@ TEST_F(BalanceWindowsTest, F2ReadsAgainKeepingTheRowAndAltF2IsIgnored) {
 }
 
 TEST_F(BalanceWindowsTest, TheOpeningBoxKeepsItsPlaceFromTheRightEdge) {
-    Tfmovcuenta* m = detailOf02(QDate::currentDate());
+    // The month's movements of every kind, and an opening brought from the month before.
+    const QDate today = QDate::currentDate();
+    everyKind(today.toString("yyyy/MM/dd"));
+    inst.exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "
+              "ncbc_fecha, ncbc_monto) values (909, ?, 'NC', '900009', ?, 2500000)",
+              {accountId("02"), QDate(today.year(), today.month(), 1).addDays(-1)});
+    Tfmovcuenta* m = detailOf02(today);
     ASSERT_NE(m, nullptr);
-    m->resize(820, 420);
-    EXPECT_EQ(m->saldoInicial()->x(), m->width() - 110);
-    EXPECT_EQ(m->saldoLabel()->x(), m->saldoInicial()->x() - 75);
+    EXPECT_EQ(m->saldoInicial()->text(), Decimal::fromInt(2500000).currencyText(QLocale()));
+    for (const QSize size : {QSize(820, 420), QSize(980, 480)}) {
+        m->resize(size);
+        EXPECT_EQ(m->saldoInicial()->x(), m->width() - 110);
+        EXPECT_EQ(m->saldoLabel()->x(), m->saldoInicial()->x() - 75);
+    }
+    // Grown, the window shows every column of the movements.
+    QApplication::processEvents();
+    EXPECT_FALSE(m->grid()->horizontalScrollBar()->isVisible());
+    shot(m, "movcuenta-ampliada");
 }
 
 // Post-dated documents: the summary shows the balance after them and paints red, with the
@@ -274,6 +299,12 @@ TEST_F(BalanceWindowsTest, TheSummaryShowsTheProjectedBalanceAndTheDayItGoesBelo
     };
     EXPECT_EQ(foreground("02"), QColor(Qt::red));
     EXPECT_NE(foreground("01"), QColor(Qt::red));
+    shot(w, "resumensaldos");
+    // Grown, the summary shows every column, the projected balance and its day included.
+    w->resize(1160, 420);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->grid()->horizontalScrollBar()->isVisible());
+    shot(w, "resumensaldos-ampliado");
 
     // A credit note dated the same day keeps the balance above zero: the row is plain again.
     inst.exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "

@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +171,18 @@ QString balances(const qv::fb::ConnectionParams& company) {
     return out.join('\n');
 }
 
+// The settings of a company: "module|category|key" to its value.
+std::map<QString, QString> settingsOf(const qv::fb::ConnectionParams& company) {
+    qv::fb::Database db;
+    db.connect(company);
+    qv::fb::Transaction tra(db);
+    std::map<QString, QString> out;
+    for (const auto& r : qv::fb::selectAll(tra, "select conf_modulo, conf_categoria, "
+                                                "conf_propiedad, conf_valor from configuracion"))
+        out[r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString()] = r[3].toString();
+    return out;
+}
+
 TEST(AdminCommand, UpgradesAnInstallationOfTheFirstSchemaKeepingEveryRow) {
     QTemporaryDir dir, config;
     const QString app = dir.filePath("app");
@@ -178,6 +192,18 @@ TEST(AdminCommand, UpgradesAnInstallationOfTheFirstSchemaKeepingEveryRow) {
     const qv::fb::ConnectionParams general{qv::generalDatabasePath(app), "SYSDBA", ""};
     ASSERT_EQ(versionOf(company), 1);
     const auto rowsBefore = qv::tableRowCounts(company);
+    // Every setting is kept as it was; those the first schema lacked come with the value a
+    // company made today starts with.
+    const QString fresh = dir.filePath("nueva");
+    ASSERT_EQ(admin({"crear", "--directorio", fresh, "--sin-escritura-forzada", "--sin-registro"},
+                    config.path())
+                  .exitCode,
+              0);
+    auto settingsExpected = settingsOf(company);
+    for (const auto& [key, value] : settingsOf(companyOf(fresh)))
+        settingsExpected.emplace(key, value);
+    auto rowsExpected = rowsBefore;
+    rowsExpected["CONFIGURACION"] = qint64(settingsExpected.size());
     const auto generalBefore = qv::tableRowCounts(general);
     const QString balancesBefore = balances(company);
     ASSERT_EQ(rowsBefore.at("CHEQUES"), 3);
@@ -193,10 +219,11 @@ TEST(AdminCommand, UpgradesAnInstallationOfTheFirstSchemaKeepingEveryRow) {
         EXPECT_EQ(versionOf(company), qv::programSchemaVersion());
         EXPECT_EQ(versionOf(general), qv::programSchemaVersion());
         const auto rowsAfter = qv::tableRowCounts(company);
-        for (const auto& [table, rows] : rowsBefore) {
+        for (const auto& [table, rows] : rowsExpected) {
             ASSERT_TRUE(rowsAfter.count(table)) << table.toStdString();
             EXPECT_EQ(rowsAfter.at(table), rows) << table.toStdString();
         }
+        EXPECT_EQ(settingsOf(company), settingsExpected);
         const auto generalAfter = qv::tableRowCounts(general);
         for (const auto& [table, rows] : generalBefore)
             EXPECT_EQ(generalAfter.at(table), rows) << table.toStdString();

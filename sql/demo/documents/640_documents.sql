@@ -120,3 +120,8 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- The demo clerk is asked before a cheque takes an account's projected balance below zero.
+UPDATE configuracion SET conf_valor = 'SI'
+ WHERE conf_modulo = 'BANCOS' AND conf_categoria = 'DOCUMENTOS'
+   AND conf_propiedad = 'ADVERTIR SI EL SALDO PROYECTADO QUEDA NEGATIVO';
