@@ -171,6 +171,8 @@ Tfedtmovimien::Tfedtmovimien(AppContext& app, const ChildContext& context)
         articuloBox_->hide();
         grid_->setFocus();
     });
+    // A double click on the code consults the articles list.
+    articulo_->installEventFilter(this);
     articuloBox_->hide();
 
     auto* documento = new QGridLayout(documentoBox_);
@@ -666,6 +668,11 @@ void Tfedtmovimien::columnaDejada(int columna) {
 }
 
 void Tfedtmovimien::dobleClic(int columna) {
+    // The categories are only consulted, also over a voucher that may not be changed.
+    if (columna == ColCategoria) {
+        if (app_.consultarConceptos) app_.consultarConceptos(this);
+        return;
+    }
     if (bloqueado_) return;
     const auto enEdicion = [this] {
         if (!editando()) {
@@ -888,6 +895,10 @@ bool Tfedtmovimien::windowKey(QKeyEvent* event) {
 }
 
 bool Tfedtmovimien::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == articulo_ && event->type() == QEvent::MouseButtonDblClick) {
+        if (app_.consultarArticulos) app_.consultarArticulos(this);
+        return true;
+    }
     if (watched == grid_ && event->type() == QEvent::FocusIn && !gridTuvoFoco_) {
         gridTuvoFoco_ = true;
         if (CDetalle_->isEmpty() && primeraPendiente_ && !bloqueado_) {

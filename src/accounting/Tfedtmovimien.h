@@ -23,7 +23,8 @@ struct GridColumn;
 // The accounting voucher editor: the voucher named by the voucher hand-over of Tfdmcnt,
 // its lines with the names and balances of their accounts, third parties and centres, its
 // totals and difference. F2 saves and prints it (or only prints a voucher that may not be
-// changed), F3 deletes a voucher entered by hand, Esc leaves.
+// changed), F3 deletes a voucher entered by hand, Esc leaves. A double click on the category
+// column or on the article's code opens the categories or the articles list to consult.
 class Tfedtmovimien : public ChildWindow {
     Q_OBJECT
   public:
@@ -75,6 +76,7 @@ class Tfedtmovimien : public ChildWindow {
     QLineEdit* diferenciaDebito() const { return difDebito_; }
     QLineEdit* diferenciaCredito() const { return difCredito_; }
     QFrame* articuloBox() const { return articuloBox_; }
+    DataEdit* articuloEdit() const { return articulo_; }
     QLineEdit* descripcionArticulo() const { return descripcion_; }
     QFrame* documentoBox() const { return documentoBox_; }
     QPushButton* grabarButton() const { return grabar_; }

@@ -16,6 +16,7 @@
 #include "documents/Tftransferencia.h"
 #include "import/Tfimportar1.h"
 #include "masters/TFConsecut.h"
+#include "masters/Tfarticulos.h"
 #include "masters/Tfbancos.h"
 #include "masters/Tfcentros.h"
 #include "masters/Tfcrearcuentas.h"
@@ -184,6 +185,13 @@ void registerWindows(AppContext& app, Navigator& navigator) {
         return Tfcuentas::elija(app, parent, texto);
     };
     app.elegirCentro = [&app](QWidget* parent) { return Tfcentros::elija(app, parent); };
+    app.consultarConceptos = [&app](QWidget* parent) {
+        Tfconceptos window(app, parent);
+        app.modal().run(window);
+    };
+    app.consultarArticulos = [&app](QWidget* parent) {
+        (new Tfarticulos(app, ownedBy(parent)))->open();
+    };
     app.printDocument = [&app](int tido, QWidget* parent) {
         Tfimprimedocumento::imprime(app, tido, parent);
     };

@@ -57,6 +57,11 @@ public:
     // The projects and centres window as a modal selection over `parent`: true when a centre
     // was chosen (Tfdmcnt's project and centre hold it; the taker clears them).
     std::function<bool(QWidget* parent)> elegirCentro;
+    // Windows opened for consultation only; nothing comes back to the caller. The categories
+    // window, modal over `parent`:
+    std::function<void(QWidget* parent)> consultarConceptos;
+    // The articles list, a child window owned by `parent`:
+    std::function<void(QWidget* parent)> consultarArticulos;
 
   private:
     std::unique_ptr<MessageService> messages_;

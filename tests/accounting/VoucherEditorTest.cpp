@@ -5,6 +5,9 @@
 #include "data/Tfdmcnt.h"
 #include "db/PostingSupport.h"
 #include "documents/ConsultaWindow.h"
+#include "masters/ModalSteps.h"
+#include "masters/Tfarticulos.h"
+#include "masters/Tfcentros.h"
 #include "platform/DataGrid.h"
 #include "platform/DataSet.h"
 #include "platform/DataWidgets.h"
@@ -14,6 +17,7 @@
 #include "support/TestInstallation.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -456,6 +460,22 @@ TEST_F(VoucherEditorTest, AConsultedChequeOpensItsVoucherWithF11AndSavesItBalanc
     QTest::mouseClick(w->navegador()->button(DataNavigator::Insert), Qt::LeftButton);
     EXPECT_EQ(w->diferenciaDebito()->text(), "1,000.00");
     typeCell(grid, Tfedtmovimien::ColCuenta, "11100501");
+    // The bank's balance in the voucher's period, the cheque's credit in it, beside the
+    // difference still open.
+    const QString fecha = w->encabezado()->value("ENCO_FECHA").toString();
+    const Decimal saldoBanco =
+        inst.value("select saldo from saldo_cuenta_mes('11100501', ?, ?, 'N')",
+                   {fecha.left(4).toInt(), fecha.mid(4, 2).toInt()})
+            .toDecimal();
+    EXPECT_FALSE(saldoBanco.isZero());
+    EXPECT_EQ(w->saldoCuenta()->text(), saldoBanco.formatted());
+    EXPECT_EQ(w->diferenciaDebito()->text(), "1,000.00");
+    // For people to look at: the voucher as it stands, not balanced yet.
+    const QString shots = qEnvironmentVariable("QUORVAN_SHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        w->grab().save(shots + "/comprobante-cheque.png");
+    }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     EXPECT_EQ(w->lineas()->value("CODE_CREDITO").toDecimal(), dec("1000.00"));
 
@@ -492,6 +512,116 @@ TEST_F(VoucherEditorTest, AConsultedChequeOpensItsVoucherWithF11AndSavesItBalanc
                   .toString()
                   .trimmed(),
               app().dm().usuarioActual);
+
+    // Printed again, on the paper of the setting: letter ("Comprobante") or half a letter
+    // ("Comprobantemed"); the folder of QUORVAN_SHOTS keeps both.
+    const struct Paper {
+        const char* setting;
+        const char* report;
+        const char* height;
+    } papers[] = {{"CARTA", "Comprobante", "11.0000"}, {"MEDIA CARTA", "Comprobantemed", "5.5000"}};
+    for (const Paper& p : papers) {
+        inst.setSetting("CONTABILIDAD", "COMPROBANTES",
+                        "TAMAÑO DEL PAPEL PARA IMPRIMIR COMPROBANTES CONTABLES", p.setting);
+        app().dmcnt().comprobanteEditar = consec;
+        Tfimprcomproba print(app(), &host.area);
+        print.output = [](const PageDocument&, const OutputOptions&) {};
+        ctx.modal->actions.push_back(
+            inModal<Tfimprcomproba>([](Tfimprcomproba& d) { QTest::keyClick(&d, Qt::Key_F2); }));
+        ctx.modal->actions.push_back([](QDialog&) { return int(QDialog::Accepted); });
+        EXPECT_EQ(app().modal().run(print), int(QDialog::Accepted)) << p.setting;
+        EXPECT_EQ(print.filas().size(), 3u);
+        EXPECT_EQ(print.ultimo().height.toString(4), p.height) << p.setting;
+        if (!shots.isEmpty()) writePdf(print.ultimo(), shots + "/" + p.report + ".pdf");
+    }
+}
+
+// The categories window and the articles list are only consulted: a double click on the
+// category column or on the article box's code opens them, on a voucher that may be changed
+// and on one before the lock date, and the line stays as it was.
+TEST_F(VoucherEditorTest, DoubleClicksConsultTheCategoriesAndTheArticlesAndLeaveTheLine) {
+    Navigator navigator(app(), [this] { return host.context(); });
+    registerWindows(app(), navigator);
+    const QString articulo = inst.value("select min(arti_cod) from articulo").toString();
+    ASSERT_FALSE(articulo.isEmpty());
+    const QString categoria =
+        inst.value("select min(conc_cod) from concepto_contable").toString().trimmed();
+    ASSERT_FALSE(categoria.isEmpty());
+    const struct Case {
+        const char* fecha;
+        bool bloqueado;
+    } cases[] = {{"20240310", false}, {"20240215", true}};
+    std::vector<int> vouchers;
+    for (const Case& c : cases) {
+        vouchers.push_back(handVoucher(c.fecha));
+        // Its first line on the inventory account, with an article and a category.
+        inst.exec("update comprobante_detalle set cuen_cod = '143505', arti_cod = ?, conc_cod = ? "
+                  "where enco_consec = ? and code_item = 1",
+                  {articulo, categoria, vouchers.back()});
+    }
+    inst.setSetting("CONTABILIDAD", "GENERAL", "FECHA DE BLOQUEO", "20240301");
+    const QStringList campos{"CODE_ITEM",     "CUEN_COD", "TERC_NIT",    "CONC_COD",
+                             "CODE_CONCEPTO", "ARTI_COD", "CODE_DEBITO", "CODE_CREDITO"};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].fecha);
+        Tfedtmovimien* w = open(vouchers[i]);
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->bloqueado(), cases[i].bloqueado);
+        DataSet& l = *w->lineas();
+        DataGrid* grid = w->grid();
+        const auto linea = [&] {
+            QStringList valores;
+            for (const QString& campo : campos)
+                valores << l.value(campo).toString();
+            return valores;
+        };
+        const auto celda = [&](int columna) {
+            const QModelIndex at = grid->model()->index(l.recNo(), columna);
+            grid->scrollTo(at);
+            return grid->visualRect(at).center();
+        };
+        ASSERT_TRUE(l.locate("CODE_ITEM", {1}));
+        const QStringList antes = linea();
+
+        // Leaving the inventory account shows the article box on the code; a double click
+        // there opens the articles list beside the editor, which owns it.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, celda(Tfedtmovimien::ColCuenta));
+        QTest::keyClick(grid, Qt::Key_Right);
+        ASSERT_TRUE(w->articuloBox()->isVisible());
+        DataEdit* codigo = w->articuloEdit();
+        EXPECT_EQ(codigo->text().trimmed(), articulo.trimmed());
+        // As a mouse does: a press and release, then the second press as a double click.
+        QTest::mouseClick(codigo, Qt::LeftButton, {}, codigo->rect().center());
+        QTest::mouseDClick(codigo, Qt::LeftButton, {}, codigo->rect().center());
+        auto* articulos = host.opened<Tfarticulos>();
+        ASSERT_NE(articulos, nullptr);
+        EXPECT_TRUE(articulos->isVisible());
+        EXPECT_EQ(articulos->context().owner, w);
+        EXPECT_TRUE(ctx.modal->shown.isEmpty());
+        EXPECT_EQ(linea(), antes);
+        EXPECT_EQ(l.state(), DataSet::State::Browse);
+        // Closed as it opened, without handing anything back.
+        qv::test::press(articulos->grid(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(host.opened<Tfarticulos>(), nullptr);
+
+        // A double click on the category opens the categories window over the editor.
+        bool consultado = false;
+        ctx.modal->actions.push_back(inModal<Tfconceptos>([&](Tfconceptos& conceptos) {
+            consultado = conceptos.isVisible() && conceptos.parentWidget() == w &&
+                         conceptos.conceptos().locate("CONC_COD", {categoria});
+            qv::test::press(conceptos.grid(), Qt::Key_Escape);
+        }));
+        const QPoint enCategoria = celda(Tfedtmovimien::ColCategoria);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, enCategoria);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, enCategoria);
+        EXPECT_EQ(ctx.modal->shown, QStringList{"qv::Tfconceptos"});
+        EXPECT_TRUE(consultado);
+        EXPECT_EQ(linea(), antes);
+        EXPECT_EQ(l.state(), DataSet::State::Browse);
+        EXPECT_FALSE(w->encabezado()->hasChanges());
+        ctx.modal->shown.clear();
+    }
 }
 
 // ------------------------------------------------------------------------------ server
