@@ -64,7 +64,8 @@ void fill(fb::Database& db, int cuentas, int lineas) {
         tra.commit();
         ddl("alter trigger cuentas_biu0 active");
     }
-    const long long tiene = count("select count(*) from comprobante_detalle");
+    const long long tiene =
+        count("select count(*) from comprobante_detalle where enco_consec >= 90000000");
     if (tiene < lineas) {
         fb::Transaction tra(db);
         // Lines go on after those of an earlier run, on headers of 5,000 lines.

@@ -298,6 +298,8 @@ void Tfedtmovimien::lea() {
     tipo_->setText(fb::selectValue(tra, "select tico_nom from tipo_comprobante where tico_cod = ?",
                                    {h.value("TICO_COD")})
                        .toString());
+    // The name shown from its start, as far as the box allows.
+    tipo_->setCursorPosition(0);
     DataSet& l = *CDetalle_;
     l.setDatabase(dm.Quorvan());
     l.setCommandText("SELECT * FROM COMPROBANTE_DETALLE WHERE ENCO_CONSEC = :ENCO_CONSEC");

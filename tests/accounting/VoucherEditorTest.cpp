@@ -14,6 +14,7 @@
 #include "platform/Firebird.h"
 #include "shell/Texts.h"
 #include "support/MdiHost.h"
+#include "support/Shots.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -471,11 +472,7 @@ TEST_F(VoucherEditorTest, AConsultedChequeOpensItsVoucherWithF11AndSavesItBalanc
     EXPECT_EQ(w->saldoCuenta()->text(), saldoBanco.formatted());
     EXPECT_EQ(w->diferenciaDebito()->text(), "1,000.00");
     // For people to look at: the voucher as it stands, not balanced yet.
-    const QString shots = qEnvironmentVariable("QUORVAN_SHOTS");
-    if (!shots.isEmpty()) {
-        QDir().mkpath(shots);
-        w->grab().save(shots + "/comprobante-cheque.png");
-    }
+    leaveShot(*w, "comprobante-cheque");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     EXPECT_EQ(w->lineas()->value("CODE_CREDITO").toDecimal(), dec("1000.00"));
 
@@ -532,7 +529,8 @@ TEST_F(VoucherEditorTest, AConsultedChequeOpensItsVoucherWithF11AndSavesItBalanc
         EXPECT_EQ(app().modal().run(print), int(QDialog::Accepted)) << p.setting;
         EXPECT_EQ(print.filas().size(), 3u);
         EXPECT_EQ(print.ultimo().height.toString(4), p.height) << p.setting;
-        if (!shots.isEmpty()) writePdf(print.ultimo(), shots + "/" + p.report + ".pdf");
+        if (!shotsFolder().isEmpty())
+            writePdf(print.ultimo(), QDir(shotsFolder()).filePath(QString(p.report) + ".pdf"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "data/Tfdmbnc.h"
 #include "platform/DataGrid.h"
 #include "shell/Texts.h"
+#include "support/Shots.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,16 +23,6 @@ using namespace qv;
 using namespace qv::test;
 
 namespace {
-
-// For people to look at: a folder named by QUORVAN_SHOTS gets a picture of the window;
-// without it nothing is taken.
-void shot(QWidget* window, const QString& name) {
-    const QString dir = qEnvironmentVariable("QUORVAN_SHOTS");
-    if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    EXPECT_TRUE(window->grab().save(QDir(dir).filePath(name + ".png"))) << name.toStdString();
-}
 
 class BalanceWindowsTest : public MastersTest {
   protected:
@@ -265,7 +256,7 @@ TEST_F(BalanceWindowsTest, TheOpeningBoxKeepsItsPlaceFromTheRightEdge) {
     // Grown, the window shows every column of the movements.
     QApplication::processEvents();
     EXPECT_FALSE(m->grid()->horizontalScrollBar()->isVisible());
-    shot(m, "movcuenta-ampliada");
+    leaveShot(*m, "movcuenta-ampliada");
 }
 
 // Post-dated documents: the summary shows the balance after them and paints red, with the
@@ -299,12 +290,12 @@ TEST_F(BalanceWindowsTest, TheSummaryShowsTheProjectedBalanceAndTheDayItGoesBelo
     };
     EXPECT_EQ(foreground("02"), QColor(Qt::red));
     EXPECT_NE(foreground("01"), QColor(Qt::red));
-    shot(w, "resumensaldos");
+    leaveShot(*w, "resumensaldos");
     // Grown, the summary shows every column, the projected balance and its day included.
     w->resize(1160, 420);
     QApplication::processEvents();
     EXPECT_FALSE(w->grid()->horizontalScrollBar()->isVisible());
-    shot(w, "resumensaldos-ampliado");
+    leaveShot(*w, "resumensaldos-ampliado");
 
     // A credit note dated the same day keeps the balance above zero: the row is plain again.
     inst.exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, "

@@ -1,6 +1,7 @@
 #include "platform/PageExport.h"
 #include "platform/ReportEngine.h"
 #include "soporte/Tfinfovisita.h"
+#include "support/Shots.h"
 #include "support/TestInstallation.h"
 
 #include <QFile>
@@ -44,8 +45,7 @@ TEST(SupportReport, TheVisitReportMatchesItsDrawList) {
     }
     EXPECT_EQ(lines.join('\n') + '\n', read(golden));
     // For people to look at: the same pages as a PDF.
-    if (qEnvironmentVariableIsSet("QUORVAN_SHOTS"))
-        writePdf(*doc, qEnvironmentVariable("QUORVAN_SHOTS") + "/infovisita.pdf");
+    if (!shotsFolder().isEmpty()) writePdf(*doc, QDir(shotsFolder()).filePath("infovisita.pdf"));
 
     ASSERT_GE(doc->pages.size(), 2);
     const int pages = static_cast<int>(doc->pages.size());

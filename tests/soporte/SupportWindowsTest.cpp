@@ -8,6 +8,7 @@
 #include "soporte/Tfsoporte.h"
 #include "support/ModuleWindow.h"
 #include "support/SaveDialogKeys.h"
+#include "support/Shots.h"
 #include "support/TestInstallation.h"
 
 #include <QApplication>
@@ -132,8 +133,7 @@ TEST_F(SupportWindowsTest, ANewEventStartsOnTheBanksModuleAndTheOptionsFollowThe
     EXPECT_TRUE(ds.value("SOPO_ID").isNull());
     EXPECT_EQ(w->opciones()->recordCount(), 5);
     // For people to look at: the window as it opens.
-    if (qEnvironmentVariableIsSet("QUORVAN_SHOTS"))
-        principal->grab().save(qEnvironmentVariable("QUORVAN_SHOTS") + "/evento.png");
+    leaveShot(*principal, "evento");
 
     w->opcion()->setFocus();
     QTest::keyClick(w->opcion(), Qt::Key_Down);

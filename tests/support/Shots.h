@@ -4,16 +4,24 @@
 #include <QDir>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 namespace qv::test {
 
-// For people to look at: when QUORVAN_SHOTS names a folder, `widget` as drawn now is saved
-// there as `name`.png; without it nothing is taken.
-inline void leaveShot(QWidget& widget, const QString& name) {
+// For people to look at: the folder QUORVAN_SHOTS names, made when missing; empty when the
+// variable is not set, and then nothing is to be left.
+inline QString shotsFolder() {
     const QString dir = qEnvironmentVariable("QUORVAN_SHOTS");
+    if (!dir.isEmpty()) QDir().mkpath(dir);
+    return dir;
+}
+
+// `widget` as drawn now, saved as `name`.png in the folder of shotsFolder().
+inline void leaveShot(QWidget& widget, const QString& name) {
+    const QString dir = shotsFolder();
     if (dir.isEmpty()) return;
-    QDir().mkpath(dir);
     QApplication::processEvents();
-    widget.grab().save(QDir(dir).filePath(name + ".png"));
+    EXPECT_TRUE(widget.grab().save(QDir(dir).filePath(name + ".png"))) << name.toStdString();
 }
 
 } // namespace qv::test
