@@ -109,4 +109,13 @@ void saveProfile(fb::Database& company, const Profile& profile) {
     tra.commit();
 }
 
+bool deleteProfile(fb::Database& company, const QString& name) {
+    fb::Transaction tra(company);
+    fb::Statement st(tra, "delete from importacion_perfiles where impe_nombre = ?");
+    st.execute({name.trimmed()});
+    const bool deleted = st.affectedRows() > 0;
+    tra.commit();
+    return deleted;
+}
+
 } // namespace qv::import

@@ -28,4 +28,8 @@ std::optional<Profile> loadProfile(fb::Database& company, const QString& name);
 // that name if there is one, in one transaction.
 void saveProfile(fb::Database& company, const Profile& profile);
 
+// Deletes the profile of that name (surrounding spaces aside) with its columns; false when
+// there was none.
+bool deleteProfile(fb::Database& company, const QString& name);
+
 } // namespace qv::import

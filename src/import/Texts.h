@@ -49,6 +49,9 @@ inline const QString kImportProfileExists =
 inline const QString kImportProfileSaved = QStringLiteral("Perfil de importación guardado: %1.");
 inline const QString kImportProfileUnknown =
     QStringLiteral("No existe el perfil de importación %1.");
+inline const QString kImportDeleteProfile = QStringLiteral("&Eliminar perfil");
+inline const QString kImportDeleteProfileQuestion =
+    QStringLiteral("¿Desea eliminar el perfil de importación %1?");
 inline const QString kImportOnlyRefused = QStringLiteral("Solo rechazadas");
 
 } // namespace qv::texts

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,7 +47,8 @@ Tfimportar1::Tfimportar1(AppContext& app, const ChildContext& context)
       delimitado_(new QRadioButton(texts::kImportDelimited, body())),
       separador_(new QComboBox(body())), delimitador_(new QComboBox(body())),
       decimal_(new QComboBox(body())), codificacion_(new QComboBox(body())),
-      perfil_(new QComboBox(body())), siguiente_(new QPushButton(texts::kImportNext, body())),
+      perfil_(new QComboBox(body())),
+      eliminarPerfil_(new QPushButton(texts::kImportDeleteProfile, body())), siguiente_(new QPushButton(texts::kImportNext, body())),
       cancelar_(new QPushButton(texts::kImportCancel, body())) {
     setWindowTitle(texts::kImportCaption);
     separador_->addItems({QStringLiteral("Coma (,)"), QStringLiteral("Punto y coma (;)"),
@@ -57,15 +59,14 @@ Tfimportar1::Tfimportar1(AppContext& app, const ChildContext& context)
         {QStringLiteral("El del equipo"), QStringLiteral("Coma (,)"), QStringLiteral("Punto (.)")});
     codificacion_->addItems(
         {QStringLiteral("Detectar"), QStringLiteral("UTF-8"), QStringLiteral("Windows-1252")});
-    perfil_->addItem(texts::kImportNoProfileChosen);
-    app_.dm().errors().guarded(
-        [this] { perfil_->addItems(import::profileNames(app_.dm().Quorvan())); });
+    leerPerfiles();
 
     auto* layout = new QVBoxLayout(body());
     layout->addWidget(new QLabel(texts::kImportStep1, body()));
     auto* perfil = new QHBoxLayout;
     perfil->addWidget(new QLabel(texts::kImportProfile, body()));
     perfil->addWidget(perfil_, 1);
+    perfil->addWidget(eliminarPerfil_);
     layout->addLayout(perfil);
     auto* que = new QGroupBox(texts::kImportWhat, body());
     auto* queLayout = new QHBoxLayout(que);
@@ -101,7 +102,7 @@ Tfimportar1::Tfimportar1(AppContext& app, const ChildContext& context)
     botones->addWidget(cancelar_);
     layout->addLayout(botones);
     const std::vector<QWidget*> orden = {
-        perfil_,    cuentas_,     movimientos_, ubicacion_,    explorar_,  anchoFijo_, delimitado_,
+        perfil_,    eliminarPerfil_, cuentas_,     movimientos_, ubicacion_,    explorar_,  anchoFijo_, delimitado_,
         separador_, delimitador_, decimal_,     codificacion_, siguiente_, cancelar_};
     for (size_t i = 1; i < orden.size(); ++i)
         setTabOrder(orden[i - 1], orden[i]);
@@ -110,9 +111,39 @@ Tfimportar1::Tfimportar1(AppContext& app, const ChildContext& context)
     connect(ubicacion_, &QLineEdit::editingFinished, this, &Tfimportar1::proponerSeparador);
     connect(anchoFijo_, &QRadioButton::toggled, this, &Tfimportar1::tipoCambiado);
     connect(perfil_, &QComboBox::currentIndexChanged, this, &Tfimportar1::perfilElegido);
+    connect(eliminarPerfil_, &QPushButton::clicked, this, &Tfimportar1::eliminarElegido);
     connect(siguiente_, &QPushButton::clicked, this, &Tfimportar1::siguientePaso);
     connect(cancelar_, &QPushButton::clicked, this, &QWidget::close);
     tipoCambiado();
+}
+
+void Tfimportar1::activated() {
+    leerPerfiles();
+}
+
+// "(Ninguno)" and the stored profiles; the one chosen stays chosen, without filling the page
+// again, while it exists.
+void Tfimportar1::leerPerfiles() {
+    const QString elegido = perfil_->currentIndex() > 0 ? perfil_->currentText() : QString();
+    QStringList nombres;
+    if (!app_.dm().errors().guarded(
+            [&] { nombres = import::profileNames(app_.dm().Quorvan()); }))
+        return;
+    const QSignalBlocker quieto(perfil_);
+    perfil_->clear();
+    perfil_->addItem(texts::kImportNoProfileChosen);
+    perfil_->addItems(nombres);
+    perfil_->setCurrentIndex(std::max(0, perfil_->findText(elegido, Qt::MatchFixedString)));
+    eliminarPerfil_->setEnabled(perfil_->currentIndex() > 0);
+}
+
+void Tfimportar1::eliminarElegido() {
+    if (perfil_->currentIndex() <= 0) return;
+    const QString nombre = perfil_->currentText();
+    if (!app_.messages().ask(texts::kImportDeleteProfileQuestion.arg(nombre))) return;
+    app_.dm().errors().guarded([&] { import::deleteProfile(app_.dm().Quorvan(), nombre); });
+    perfil_->setCurrentIndex(0);
+    leerPerfiles();
 }
 
 void Tfimportar1::explorar() {
@@ -135,6 +166,7 @@ void Tfimportar1::proponerSeparador() {
 
 // The profile's choices fill the page; "(Ninguno)" leaves them as they are.
 void Tfimportar1::perfilElegido(int index) {
+    eliminarPerfil_->setEnabled(index > 0);
     if (index <= 0) return;
     app_.dm().errors().guarded([&] {
         const auto perfil = import::loadProfile(app_.dm().Quorvan(), perfil_->itemText(index));

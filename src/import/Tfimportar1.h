@@ -13,8 +13,9 @@ class AppContext;
 
 // "Importación de datos de bancos", step 1 of the import wizard: what to import, the file
 // and how it is written. Choosing a saved import profile fills the choices with the
-// profile's. "&Siguiente" keeps the choices in Tfdm and opens step 2, this window staying
-// open.
+// profile's; "&Eliminar perfil" deletes the chosen one after asking. The list is read again
+// each time the window becomes active, so that a profile saved in step 2 is offered. "&Siguiente"
+// keeps the choices in Tfdm and opens step 2, this window staying open.
 class Tfimportar1 : public ChildWindow {
     Q_OBJECT
   public:
@@ -30,9 +31,15 @@ class Tfimportar1 : public ChildWindow {
     QComboBox* decimal() const { return decimal_; }
     QComboBox* codificacion() const { return codificacion_; }
     QComboBox* perfil() const { return perfil_; }
+    QPushButton* eliminarPerfil() const { return eliminarPerfil_; }
     QPushButton* siguiente() const { return siguiente_; }
 
+  protected:
+    void activated() override;
+
   private:
+    void leerPerfiles();
+    void eliminarElegido();
     void explorar();
     void proponerSeparador();
     void tipoCambiado();
@@ -51,6 +58,7 @@ class Tfimportar1 : public ChildWindow {
     QComboBox* decimal_;
     QComboBox* codificacion_;
     QComboBox* perfil_;
+    QPushButton* eliminarPerfil_;
     QPushButton* siguiente_;
     QPushButton* cancelar_;
 };

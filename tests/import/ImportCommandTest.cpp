@@ -170,6 +170,13 @@ TEST(ImportCommand, RunsWithTheFormatOfAProfile) {
                               {"MOBA_NUMERO", "", 4, 0, true}, {"MOBA_FECHA", "", 5, 0, true},
                               {"MOBA_TOTAL", "", 6, 0, true},  {"MOBA_CONCEPTO", "", 7, 0, true}};
         import::saveProfile(db, sur);
+        // The same columns in a file of fixed widths.
+        import::Profile fijo = sur;
+        fijo.name = "BANCO FIJO";
+        fijo.format.type = import::FileType::AnchoFijo;
+        for (import::MappingRow& row : fijo.format.mapping)
+            row.ancho = 10;
+        import::saveProfile(db, fijo);
     }
     struct Case {
         const char* name;
@@ -179,6 +186,7 @@ TEST(ImportCommand, RunsWithTheFormatOfAProfile) {
         QString printed;
         QString number;
         QString stored; // concept|amount of the credit note of that number, or empty: none
+        QString refusal = {}; // how the error output begins, for exit 2
     } cases[] = {
         {"the profile's separator, decimal comma and columns",
          "75;02;NC;5;2024/03/05;1,50;PAGO SUR\n",
@@ -201,13 +209,29 @@ TEST(ImportCommand, RunsWithTheFormatOfAProfile) {
          "Línea 1: Monto con separador de miles: 2.25",
          "000007",
          ""},
+        {"a separator given turns a fixed-width profile to separated fields",
+         "75;02;NC;9;2024/03/05;3,75;FIJO\n",
+         {"--perfil", "BANCO FIJO", "--separador", ";"},
+         0,
+         "Grabadas: 1.",
+         "000009",
+         "FIJO|3.75"},
+        {"fixed widths and a separator at once",
+         "75;02;NC;10;2024/03/05;1,50;AMBOS\n",
+         {"--perfil", "BANCO SUR", "--ancho-fijo", "--separador", ";"},
+         2,
+         "",
+         "000010",
+         "",
+         "Uso: quorvan-admin importar"},
         {"an unknown profile",
          "75;02;NC;8;2024/03/05;1,50;PAGO SUR\n",
          {"--perfil", "BANCO NORTE"},
          2,
          "",
          "000008",
-         ""},
+         "",
+         "No existe el perfil de importación BANCO NORTE."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,7 +247,7 @@ TEST(ImportCommand, RunsWithTheFormatOfAProfile) {
                       .toString(),
                   c.stored);
         if (c.exitCode == 2) {
-            EXPECT_EQ(r.err.trimmed(), "No existe el perfil de importación BANCO NORTE.");
+            EXPECT_TRUE(r.err.startsWith(c.refusal)) << r.err.toStdString();
             EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         }
     }

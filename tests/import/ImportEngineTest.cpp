@@ -617,6 +617,14 @@ TEST_F(ImportEngineTest, ProfilesAreSavedLoadedAndReplaced) {
     EXPECT_EQ(text("select count(*) from importacion_perfiles_datos where impe_nombre = 'BANCO "
                    "SUR'"),
               "1");
+
+    // Deleted with its columns; a name that is not stored deletes nothing.
+    EXPECT_TRUE(import::deleteProfile(db, " O'HIGGINS "));
+    EXPECT_FALSE(import::deleteProfile(db, "O'HIGGINS"));
+    EXPECT_EQ(import::profileNames(db), QStringList({"BANCO SUR"}));
+    EXPECT_EQ(text("select count(*) from importacion_perfiles_datos where impe_nombre = "
+                   "'O''HIGGINS'"),
+              "0");
 }
 
 } // namespace

@@ -266,6 +266,32 @@ TEST(ImportWizard, AProfileFillsTheChoicesAndTheCheckShowsEachLine) {
         "Importación finalizada.\nLíneas leídas: 2. Grabadas: 1. Rechazadas: 1."))
         << ctx.answers->texts().last().toStdString();
     EXPECT_EQ(inst.value(stored).toString(), "PAGO SUR|1500.50");
+
+    // Back at step 1 the profile saved in step 2 is offered, the chosen one still chosen;
+    // a profile is deleted only when the clerk says so.
+    host.area.setActiveSubWindow(step1);
+    ASSERT_EQ(step1->perfil()->count(), 3);
+    EXPECT_EQ(step1->perfil()->itemText(1), "BANCO NORTE");
+    EXPECT_EQ(step1->perfil()->currentText(), "BANCO SUR");
+    press(step1->perfil(), Qt::Key_Up);
+    EXPECT_EQ(step1->perfil()->currentText(), "BANCO NORTE");
+    ctx.answers->answer(false);
+    press(step1->eliminarPerfil(), Qt::Key_Space);
+    EXPECT_EQ(ctx.answers->texts().last(), "¿Desea eliminar el perfil de importación BANCO NORTE?");
+    const QString norte = "select count(*) from importacion_perfiles where impe_nombre = "
+                          "'BANCO NORTE'";
+    EXPECT_EQ(inst.value(norte).toInt(), 1);
+    EXPECT_EQ(step1->perfil()->currentText(), "BANCO NORTE");
+    ctx.answers->answer(true);
+    press(step1->eliminarPerfil(), Qt::Key_Space);
+    EXPECT_EQ(inst.value(norte).toInt(), 0);
+    EXPECT_EQ(inst.value("select count(*) from importacion_perfiles_datos where impe_nombre = "
+                         "'BANCO NORTE'")
+                  .toInt(),
+              0);
+    EXPECT_EQ(step1->perfil()->count(), 2);
+    EXPECT_EQ(step1->perfil()->currentText(), "(Ninguno)");
+    EXPECT_FALSE(step1->eliminarPerfil()->isEnabled());
 }
 
 } // namespace

@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
             parser.value(delimOpt).size() > 1 || parser.value(pointOpt).size() > 1 ||
             (parser.isSet(encodingOpt) && encoding != "detectar" && encoding != "utf-8" &&
              encoding != "windows-1252") ||
-            (parser.isSet(profileOpt) && parser.value(profileOpt).trimmed().isEmpty())) {
+            (parser.isSet(profileOpt) && parser.value(profileOpt).trimmed().isEmpty()) ||
+            (parser.isSet(fixedOpt) && parser.isSet(sepOpt))) {
             err << "Uso: quorvan-admin importar --directorio DIR [--compania 001] --archivo "
                    "ARCHIVO\n"
                    "     [--perfil NOMBRE] [--tipo cuentas|movimientos] [--ancho-fijo]\n"
@@ -208,6 +209,8 @@ int main(int argc, char** argv) {
             options.file = QDir(parser.value(fileOpt)).absolutePath();
             if (parser.isSet(fixedOpt)) options.type = qv::import::FileType::AnchoFijo;
             if (parser.isSet(sepOpt)) {
+                // A separator given: fields separated by it, whatever the profile says.
+                options.type = qv::import::FileType::Delimitado;
                 options.separator = separator.front();
             } else if (!profile && !parser.isSet(fixedOpt)) {
                 // Neither a separator nor a profile: the one the file's first lines show.
