@@ -123,7 +123,9 @@ bool ConsultaWindow::start() {
     auto* history = new DataGrid(body());
     history->addColumn("OPERACION", texts::kHistoryOperation, 70);
     history->addColumn("AUDI_USUARIO", texts::kHistoryUser, 70);
-    history->addColumn("AUDI_HORA", texts::kHistoryTime, 130);
+    // Wide enough for the whole date and time.
+    history->addColumn("AUDI_HORA", texts::kHistoryTime,
+                       history->fontMetrics().horizontalAdvance("0000/00/00 00:00:00") + 16);
     history->addColumn("AUDI_RAZON", texts::kHistoryReason, 150);
     history->setReadOnly(true);
     history->setDataSet(history_);

@@ -13,6 +13,7 @@
 #include "shell/Navigation.h"
 #include "shell/Texts.h"
 #include "support/EntryWindowFixture.h"
+#include "support/Shots.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -308,6 +309,7 @@ TEST_F(DocumentSearchTest, ListsInTheChosenOrderAndByDateOnActivationWithTotalsO
     QStringList sorted = dates;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(dates, sorted);
+    leaveShot(*w, "busqueda-cheques");
 }
 
 TEST_F(DocumentSearchTest, AnnulmentAsksTheReasonAndRecordsItWithTheAnnulment) {
@@ -508,6 +510,7 @@ TEST_F(DocumentSearchTest, EachConsultationShowsItsKindAndOnlyTheDepositClosesAf
     const DataGrid* grid = d->grid();
     const int last = d->lines().recordCount() - 1;
     EXPECT_LE(grid->rowViewportPosition(last) + grid->rowHeight(last), grid->viewport()->height());
+    leaveShot(*d, "consulta-consignacion");
     EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
 }
 
@@ -609,6 +612,7 @@ TEST_F(DocumentSearchTest, ConsultationShowsTheDocumentReadOnlyWithTheStampWhenA
         QTest::keyClick(w->edit("CHEQ_CONCEPTO"), Qt::Key_F2);
         EXPECT_EQ(printed, QStringList{QString("72:%1").arg(c.id)});
         EXPECT_TRUE(w->isVisible());
+        if (c.stamp) leaveShot(*w, "consulta-cheque-anulado");
     }
     // Annulled meanwhile: the window open shows no stamp.
     app().dmbnc().setSlot(72, "9002");
