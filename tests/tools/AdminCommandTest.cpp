@@ -404,6 +404,44 @@ TEST(AdminCommand, TheDemoHoldsDocumentsOfEveryKindPostedAnnulledAndSound) {
     EXPECT_EQ(count("select count(*) from consigna_detalle where code_numero = '330001' and "
                     "code_devuelto = 'S'"),
               1);
+
+    // A year of account 02: each of the seven kinds, movements in thirteen months running to
+    // this one, the levy (TIPOID 79) and the tax (78) among them, an annulled cheque and a
+    // returned one; the closed account 04 only in its last months, long ago. Nothing is
+    // dated after today, and no active account is ever below zero at a month's end.
+    const QString of02 = "from movimiento_banco m join cuentas_banco c on c.cuba_cod = "
+                         "m.cuba_cod where c.cuba_codcta = '02' and m.anulado = 'N'";
+    EXPECT_EQ(count("select count(distinct tido_cod) " + of02), 7);
+    EXPECT_EQ(count("select count(distinct extract(year from fecha) * 100 + extract(month from "
+                    "fecha)) " + of02),
+              13);
+    EXPECT_EQ(count("select count(*) " + of02 + " and fecha < dateadd(-12 month to current_date "
+                                                "- extract(day from current_date) + 1)"),
+              0);
+    for (const int tipoid : {78, 79})
+        EXPECT_GT(count(QString("select count(*) %1 and tipoid = %2").arg(of02).arg(tipoid)), 0)
+            << tipoid;
+    EXPECT_EQ(count("select count(*) from cheques h join cuentas_banco c on c.cuba_cod = "
+                    "h.cuba_cod where c.cuba_codcta = '02' and h.cheq_anulado = 'S'"),
+              1);
+    EXPECT_EQ(count("select count(*) from devolucion_cheques v join consigna_detalle d on "
+                    "d.cons_id = v.cons_id and d.code_item2 = v.code_item2 join cuentas_banco c "
+                    "on c.cuba_cod = v.cuba_cod where c.cuba_codcta = '02' and d.code_devuelto "
+                    "= 'S'"),
+              1);
+    EXPECT_EQ(count("select count(*) from movimiento_banco m join cuentas_banco c on c.cuba_cod "
+                    "= m.cuba_cod where c.cuba_codcta = '04' and m.fecha > dateadd(-8 month to "
+                    "current_date)"),
+              0);
+    EXPECT_GT(count("select count(*) from movimiento_banco m join cuentas_banco c on c.cuba_cod "
+                    "= m.cuba_cod where c.cuba_codcta = '04'"),
+              0);
+    EXPECT_EQ(count("select count(*) from movimiento_banco where fecha > current_date"), 0);
+    EXPECT_EQ(count("select count(*) from saldos_banco s join cuentas_banco c on c.cuba_cod = "
+                    "s.cuba_cod where c.cuba_estado = 'N' and (select sum(t.saba_debitos - "
+                    "t.saba_creditos) from saldos_banco t where t.cuba_cod = s.cuba_cod and "
+                    "t.saba_ano * 100 + t.saba_mes <= s.saba_ano * 100 + s.saba_mes) < 0"),
+              0);
     // The stored balances are those the documents give.
     const Outcome check =
         admin({"recalcular", "--directorio", app, "--solo-revisar"}, config.path());
