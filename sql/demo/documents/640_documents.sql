@@ -1,10 +1,10 @@
 -- Documents of every kind in account 03 (the Medellín branch, box 2), stored as the clerk's
--- windows store them, posted to their vouchers, some annulled with their reasons: a
--- deposit of cash and a cheque that came back (its return), a cheque to a supplier, one
--- annulled and one not yet posted (it has no voucher), a withdrawal, a debit note, two
--- credit notes (one annulled), and a transfer to account 02 with its accompanying debit
--- note. The documents' identifiers lie far above those that documents stored later
--- receive, so that they never meet.
+-- windows store them and posted to their vouchers with the next file's year of documents,
+-- some annulled with their reasons: a deposit of cash and a cheque that came back (its
+-- return), a cheque to a supplier, one annulled and one not yet posted (it has no voucher),
+-- a withdrawal, a debit note, two credit notes (one annulled), and a transfer to account 02
+-- with its accompanying debit note. The documents' identifiers lie far above those that
+-- documents stored later receive, so that they never meet.
 
 INSERT INTO CONSIGNA (CONS_ID, CUBA_COD, PRBA_PREF, CONS_NUMERO, CONS_FECHA, CONS_CONCEPTO, CONS_USUARIO)
     SELECT 9000001, CUBA_COD, 'CN', '000001', CURRENT_DATE - 6, 'CONSIGNACION VENTAS DE CONTADO', 'AUXILIAR'
@@ -70,38 +70,7 @@ INSERT INTO DEVOLUCION_CHEQUES (DVCH_ID, CUBA_COD, PRBA_PREF, DVCH_NUMDOC, DVCH_
            2, 'AUXILIAR'
       FROM CUENTAS_BANCO WHERE CUBA_CODCTA = '03';
 
--- Every document but the cheque 000003 is posted through its kind's interface and has
--- its voucher.
 SET TERM ^ ;
-
-EXECUTE BLOCK AS
-DECLARE VARIABLE TIPO INTEGER;
-DECLARE VARIABLE ID INTEGER;
-DECLARE VARIABLE PREFIJO VARCHAR(4);
-DECLARE VARIABLE CUENTA INTEGER;
-DECLARE VARIABLE INTERFAZ INTEGER;
-DECLARE VARIABLE IDC INTEGER;
-BEGIN
-  SELECT CUBA_COD FROM CUENTAS_BANCO WHERE CUBA_CODCTA = '03' INTO :CUENTA;
-  FOR SELECT 71, 9000001, 'CN' FROM RDB$DATABASE
-      UNION ALL SELECT 72, 9000001, 'CH' FROM RDB$DATABASE
-      UNION ALL SELECT 72, 9000002, 'CH' FROM RDB$DATABASE
-      UNION ALL SELECT 73, 9000001, 'RT' FROM RDB$DATABASE
-      UNION ALL SELECT 74, 9000001, 'ND' FROM RDB$DATABASE
-      UNION ALL SELECT 75, 9000001, 'NC' FROM RDB$DATABASE
-      UNION ALL SELECT 75, 9000002, 'NC' FROM RDB$DATABASE
-      UNION ALL SELECT 76, 9000001, 'TR' FROM RDB$DATABASE
-      UNION ALL SELECT 77, 9000001, 'DV' FROM RDB$DATABASE
-      INTO :TIPO, :ID, :PREFIJO
-  DO
-  BEGIN
-    SELECT MIN(INBA_ID) FROM INTERFAZ_BANCOS
-     WHERE TIDO_COD = :TIPO AND CUBA_COD = :CUENTA AND PREF_PRE = :PREFIJO
-      INTO :INTERFAZ;
-    SELECT IDC FROM CONTABILIZAR_DOCUMENTO(:TIPO, :ID, :INTERFAZ) INTO :IDC;
-    EXECUTE PROCEDURE CONTABILIZA_PENDIENTE(:IDC);
-  END
-END^
 
 -- Two annulled, each with the reason given in the transaction that annulled it.
 EXECUTE BLOCK AS
