@@ -123,6 +123,7 @@ Tfedtmovimien::Tfedtmovimien(AppContext& app, const ChildContext& context)
     cols_[ColRef] = &grid_->addColumn(kRef, QStringLiteral("Ref."), ancho("99999999"));
     cols_[ColBase] = &grid_->addColumn(kBase, QStringLiteral("Base"), dinero).money().sum();
     cols_[ColPorc] = &grid_->addColumn(kPorc, QStringLiteral("Porc."), ancho("99.9999"));
+    cols_[ColPorc]->format = NumberFormat::UpToFourDecimals;
     cols_[ColDebito] = &grid_->addColumn(kDebito, QStringLiteral("Débito"), dinero).money().sum();
     cols_[ColCredito] =
         &grid_->addColumn(kCredito, QStringLiteral("Crédito"), dinero).money().sum();

@@ -55,6 +55,8 @@ const QString kMoneyTooLarge =
 QString displayText(const Value& value, NumberFormat format) {
     const bool number = value.kind() == Value::Kind::Decimal || value.kind() == Value::Kind::Integer;
     if (number && format == NumberFormat::Money) return value.toDecimal().formatted();
+    if (number && format == NumberFormat::UpToFourDecimals)
+        return value.toDecimal().formattedUpTo(4);
     if (number && format == NumberFormat::Percent) {
         const Decimal units = value.toDecimal().roundedHalfEven(0);
         return (units == Decimal() ? QString() : units.toString(0)) + '%';

@@ -24,12 +24,14 @@ using RefusalHandler = std::function<void(const QString& message)>;
 
 // ------------------------------------------------------------------------ field texts
 
-// How a number field is shown: as stored, as money "#,###.00", or as a rate "###%".
-enum class NumberFormat { Plain, Money, Percent };
+// How a number field is shown: as stored, as money "#,###.00", as a rate "###%", or as a
+// percentage with its decimals "#,##0.####".
+enum class NumberFormat { Plain, Money, Percent, UpToFourDecimals };
 
 // The text shown for a value outside editing: money as "#,###.00", a rate as whole units
 // (halves to the even unit) followed by "%", with no digit for zero as the pattern "###%"
-// has none; dates "yyyy/mm/dd", null as empty text.
+// has none, a percentage with up to four decimals as "#,##0.####"; dates "yyyy/mm/dd",
+// null as empty text.
 QString displayText(const Value& value, NumberFormat format = NumberFormat::Plain);
 // The text offered for editing: numbers without thousands separators ("1234.50").
 QString editText(const Value& value, int scale);

@@ -183,6 +183,17 @@ QString Decimal::formatted() const {
     return (plain.startsWith('-') ? "-" : "") + groupedDigits(plain, ",", ".", false);
 }
 
+QString Decimal::formattedUpTo(int decimals) const {
+    QString plain = roundedHalfEven(decimals).toString(decimals);
+    if (plain.contains('.')) {
+        while (plain.endsWith('0')) plain.chop(1);
+        if (plain.endsWith('.')) plain.chop(1);
+    }
+    const bool fraction = plain.contains('.');
+    return (plain.startsWith('-') ? "-" : "") +
+           groupedDigits(fraction ? plain : plain + '.', ",", fraction ? "." : "", true);
+}
+
 QString Decimal::currencyText(const QLocale& locale) const {
     const QString plain = toString(2);
     const QString digits =

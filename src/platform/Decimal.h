@@ -58,6 +58,9 @@ public:
     QString toString(int decimals = 2) const;
     // Shown as "#,###.00": thousands separated by ",", two decimals, zero shown as ".00".
     QString formatted() const;
+    // Shown as "#,##0.####" with `decimals` places: thousands separated by ",", at least one
+    // whole digit, rounded half to even and without trailing zeros ("1,234.5", "2", "0.125").
+    QString formattedUpTo(int decimals) const;
     // In the currency format of `locale`, two decimals: its symbol, sign, group separator
     // and decimal point around this value's own digits.
     QString currencyText(const QLocale& locale) const;

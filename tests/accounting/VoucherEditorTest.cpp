@@ -291,9 +291,12 @@ TEST_F(VoucherEditorTest, ThePercentageColumnLocksOnRetentionAccountsOnlyWithThe
     ASSERT_NE(w, nullptr);
     w->grid()->setFocus();
     ASSERT_TRUE(w->lineas()->locate("CODE_ITEM", {1}));
-    w->grid()->setCurrentIndex(
-        w->grid()->model()->index(w->lineas()->recNo(), Tfedtmovimien::ColPorc));
+    const QModelIndex porc =
+        w->grid()->model()->index(w->lineas()->recNo(), Tfedtmovimien::ColPorc);
+    w->grid()->setCurrentIndex(porc);
     EXPECT_TRUE(w->columna(Tfedtmovimien::ColPorc).readOnly);
+    // The percentage shows as "#,##0.####": 1.0000 stored, "1" shown.
+    EXPECT_EQ(porc.data(Qt::DisplayRole).toString(), "1");
     ASSERT_TRUE(w->lineas()->locate("CODE_ITEM", {2}));
     w->grid()->setCurrentIndex(
         w->grid()->model()->index(w->lineas()->recNo(), Tfedtmovimien::ColBase));

@@ -140,6 +140,29 @@ TEST(DisplayTextTest, RatesShowWholeUnitsWithThePercentSign) {
     }
 }
 
+TEST(DisplayTextTest, PercentagesShowUpToFourDecimalsGroupedWithoutTrailingZeros) {
+    struct Case {
+        Value value;
+        const char* shown;
+    } cases[] = {
+        {Value(*Decimal::parse("2.0000")), "2"},
+        {Value(*Decimal::parse("2.5")), "2.5"},
+        {Value(*Decimal::parse("0.125")), "0.125"},
+        {Value(*Decimal::parse("1234.5678")), "1,234.5678"},
+        {Value(*Decimal::parse("1234567")), "1,234,567"},
+        {Value(*Decimal::parse("0.0001")), "0.0001"},
+        {Value(*Decimal::parse("100.1000")), "100.1"},
+        {Value(*Decimal::parse("-3.25")), "-3.25"},
+        {Value(int64_t(0)), "0"},
+        {Value(int64_t(16)), "16"},
+        {Value(), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(displayText(c.value, NumberFormat::UpToFourDecimals), c.shown);
+    }
+}
+
 TEST_F(DataWidgetsTest, TextThatIsNotValidForTheFieldIsRefusedWithItsMessageAndKept) {
     struct Case {
         const char* field;
