@@ -405,16 +405,18 @@ TEST(AdminCommand, TheDemoHoldsDocumentsOfEveryKindPostedAnnulledAndSound) {
                     "code_devuelto = 'S'"),
               1);
 
-    // A year of account 02: each of the seven kinds, movements in thirteen months running to
-    // this one, the levy (TIPOID 79) and the tax (78) among them, an annulled cheque and a
-    // returned one; the closed account 04 only in its last months, long ago. Nothing is
-    // dated after today, and no active account is ever below zero at a month's end.
+    // A year of account 02: each of the seven kinds, movements in the twelve months before
+    // this one and in this one once its first day is past (its first deposit is dated the
+    // 1st, and nothing after yesterday), the levy (TIPOID 79) and the tax (78) among them, an
+    // annulled cheque and a returned one; the closed account 04 only in its last months, long
+    // ago. Nothing is dated after today, and no active account is ever below zero at a
+    // month's end.
     const QString of02 = "from movimiento_banco m join cuentas_banco c on c.cuba_cod = "
                          "m.cuba_cod where c.cuba_codcta = '02' and m.anulado = 'N'";
     EXPECT_EQ(count("select count(distinct tido_cod) " + of02), 7);
     EXPECT_EQ(count("select count(distinct extract(year from fecha) * 100 + extract(month from "
                     "fecha)) " + of02),
-              13);
+              QDate::currentDate().day() > 1 ? 13 : 12);
     EXPECT_EQ(count("select count(*) " + of02 + " and fecha < dateadd(-12 month to current_date "
                                                 "- extract(day from current_date) + 1)"),
               0);

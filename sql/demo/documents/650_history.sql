@@ -39,7 +39,7 @@ BEGIN
     I = 0;
     WHILE (I < 2) DO
     BEGIN
-      DIA = MES + 1 + 14 * I;
+      DIA = MES + 14 * I;
       IF (DIA < CURRENT_DATE) THEN
       BEGIN
         CN = CN + 1;
