@@ -161,19 +161,19 @@ QString Decimal::toString(int decimals) const {
 namespace {
 
 // The whole part of a plain text ("-1234.50") grouped by thousands with `separator`, and
-// its decimals after `point`; the sign is left to the caller.
+// its decimals, if it has any, after `point`; the sign is left to the caller.
 QString groupedDigits(const QString& plain, const QString& separator, const QString& point,
                       bool zeroWhole) {
     const QString body = plain.startsWith('-') ? plain.mid(1) : plain;
     const int dot = body.indexOf('.');
-    QString whole = body.left(dot);
+    QString whole = dot < 0 ? body : body.left(dot);
     if (whole == "0" && !zeroWhole) whole.clear();
     QString grouped;
     for (int i = 0; i < whole.size(); ++i) {
         if (i > 0 && (whole.size() - i) % 3 == 0) grouped += separator;
         grouped += whole[i];
     }
-    return grouped + point + body.mid(dot + 1);
+    return dot < 0 ? grouped : grouped + point + body.mid(dot + 1);
 }
 
 } // namespace
@@ -189,9 +189,7 @@ QString Decimal::formattedUpTo(int decimals) const {
         while (plain.endsWith('0')) plain.chop(1);
         if (plain.endsWith('.')) plain.chop(1);
     }
-    const bool fraction = plain.contains('.');
-    return (plain.startsWith('-') ? "-" : "") +
-           groupedDigits(fraction ? plain : plain + '.', ",", fraction ? "." : "", true);
+    return (plain.startsWith('-') ? "-" : "") + groupedDigits(plain, ",", ".", true);
 }
 
 QString Decimal::currencyText(const QLocale& locale) const {
