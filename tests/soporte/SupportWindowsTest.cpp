@@ -335,7 +335,9 @@ TEST_F(SupportWindowsTest, TwoRecordedEventsPrintToAPdfThroughTheOptions) {
         QTest::qWait(10);
     }
     ASSERT_EQ(count("select count(*) from soporte where sopo_fecha = current_date"), 2);
-    // The second event took a later time than the first: the report orders by time.
+    // The second event gets the earlier time, whatever the clock says: the report orders by
+    // time, not by the order of recording.
+    inst.exec("update soporte set sopo_hora = '10:00' where sopo_tema = 'Primer evento del dia'");
     inst.exec("update soporte set sopo_hora = '08:00' where sopo_tema = 'Segundo evento del dia'");
 
     QTemporaryDir dir;
