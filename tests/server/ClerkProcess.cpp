@@ -1,8 +1,8 @@
 // One clerk saving cheques at the cheque window, for the tests that put several clerks to
 // work at once against the server, on the installation the user's settings name:
-//   quorvan-cajero-prueba USER PASSWORD ACCOUNT COUNT
+//   quorvan-cajero-prueba USER PASSWORD ACCOUNT COUNT [PRESSES]
 // A save that does not go through is saved again, as a clerk presses F2 again after
-// reading the message. Prints "guardados N intentos M", then "mensaje K TEXT" for each
+// reading the message, up to PRESSES times for one cheque (50 unless given). Prints "guardados N intentos M", then "mensaje K TEXT" for each
 // message seen K times; exits with 0 when every cheque was stored.
 #include "documents/Tfcheques.h"
 #include "support/ChequeClerk.h"
@@ -14,19 +14,16 @@
 
 using namespace qv;
 
-namespace {
-constexpr int kMostPresses = 50; // a cheque still refused after these is given up
-}
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "uso: quorvan-cajero-prueba USUARIO CLAVE CUENTA CANTIDAD\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "uso: quorvan-cajero-prueba USUARIO CLAVE CUENTA CANTIDAD [INTENTOS]\n");
         return 2;
     }
     const QString user = QString::fromLocal8Bit(argv[1]);
     const int count = atoi(argv[4]);
+    const int mostPresses = argc == 6 ? atoi(argv[5]) : 50; // then the cheque is given up
     try {
         test::ChequeClerk clerk(user, QString::fromLocal8Bit(argv[2]));
         clerk.chooseAccount(QString::fromLocal8Bit(argv[3]));
@@ -38,7 +35,7 @@ int main(int argc, char** argv) {
             do {
                 clerk.window().save();
                 ++tries;
-            } while (clerk.holdsUnsaved() && tries < kMostPresses);
+            } while (clerk.holdsUnsaved() && tries < mostPresses);
             presses += tries;
             if (clerk.holdsUnsaved()) break;
             ++saved;

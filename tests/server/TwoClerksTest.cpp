@@ -58,8 +58,12 @@ TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
     elapsed.start();
     for (QProcess& clerk : clerks) {
         clerk.setProcessEnvironment(env);
+        // Every refusal is a number the other clerk stored meanwhile, so one cheque is
+        // refused at most as many times as the other clerk saves: saving without a pause,
+        // one clerk may lose the race for the next number many times in a row.
         clerk.start(QUORVAN_CLERK_PROGRAM, {"AUXILIAR", ServerInstallation::kClerkPassword, "02",
-                                            QString::number(kChequesEach)});
+                                            QString::number(kChequesEach),
+                                            QString::number(kChequesEach + 1)});
     }
     // The counter is sampled while they work: it never moves backwards.
     const QString counterSql = "select prba_numero from prefijos_bancos where tido_cod = 72 "
@@ -126,7 +130,7 @@ TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
     EXPECT_TRUE(balancesKept);
     EXPECT_EQ(backwards, 0);
     // A refused clerk reads which number another clerk stored and which one is proposed
-    // instead, and the next press of F2 stores the cheque.
+    // instead, and presses F2 again.
     const QRegularExpression told("^El número (\\d{6}) ya lo grabó otro usuario; se propone el "
                                   "(\\d{6})\\. Revise el número y grabe de nuevo\\.$");
     for (const ClerkReport& report : reports) {
