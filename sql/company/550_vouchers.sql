@@ -10,11 +10,13 @@ CREATE GLOBAL TEMPORARY TABLE COMPROBANTES_TOCADOS (
 
 SET TERM ^ ;
 
--- Notes the voucher whose lines change, for the check at commit.
+-- Notes the voucher whose lines change, for the check at commit, and that the
+-- transaction has one to check.
 CREATE OR ALTER TRIGGER COMPROBANTE_DETALLE_TOCADO FOR COMPROBANTE_DETALLE
 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10
 AS
 BEGIN
+  RDB$SET_CONTEXT('USER_TRANSACTION', 'COMPROBANTES_TOCADOS', 'S');
   IF (NOT INSERTING) THEN
     UPDATE OR INSERT INTO COMPROBANTES_TOCADOS (ENCO_CONSEC) VALUES (OLD.ENCO_CONSEC);
   IF (NOT DELETING) THEN
@@ -47,13 +49,17 @@ END^
 
 -- Every voucher the transaction touched balances when it commits, or the
 -- commit is refused and nothing of it is stored. A row trigger cannot see a
--- whole voucher while its lines are applied one by one.
+-- whole voucher while its lines are applied one by one. A transaction that
+-- touched no voucher line (most of them, read-only ones included) commits
+-- without opening the temporary table.
 CREATE OR ALTER TRIGGER COMPROBANTES_CUADRADOS
 ACTIVE ON TRANSACTION COMMIT POSITION 0
 AS
 DECLARE VARIABLE DEBITOS DECIMAL(18,2);
 DECLARE VARIABLE CREDITOS DECIMAL(18,2);
 BEGIN
+  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'COMPROBANTES_TOCADOS') IS NULL) THEN
+    EXIT;
   FOR SELECT COALESCE(SUM(D.CODE_DEBITO), 0), COALESCE(SUM(D.CODE_CREDITO), 0)
         FROM COMPROBANTES_TOCADOS T
         JOIN COMPROBANTE_DETALLE D ON D.ENCO_CONSEC = T.ENCO_CONSEC

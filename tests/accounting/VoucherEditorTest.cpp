@@ -684,6 +684,37 @@ TEST_F(VoucherServerTest, AnUnbalancedVoucherIsRefusedAtCommitUnlessAllowed) {
     }
 }
 
+// A later transaction that only edits or deletes lines of a stored voucher is checked
+// at its commit as well.
+TEST_F(VoucherServerTest, ALineChangedOrDeletedLaterIsCheckedAtCommit) {
+    inst.setSetting("CONTABILIDAD", "GENERAL", "PERMITIR COMPROBANTES DESCUADRADOS", "NO");
+    ASSERT_EQ(commit(voucher(9050, "90", "90")), "");
+    const struct Case {
+        const char* statement;
+        bool stored;
+    } cases[] = {
+        {"update comprobante_detalle set code_debito = 80 where enco_consec = 9050 and "
+         "code_item = 1",
+         false},
+        {"delete from comprobante_detalle where enco_consec = 9050 and code_item = 2", false},
+        {"update comprobante_detalle set cuen_cod = '53050501' where enco_consec = 9050 and "
+         "code_item = 1",
+         true},
+    };
+    for (const Case& c : cases) {
+        const QString refusal = commit({c.statement});
+        EXPECT_EQ(refusal.isEmpty(), c.stored) << c.statement << ": " << refusal.toStdString();
+        if (!c.stored) {
+            EXPECT_TRUE(refusal.startsWith("No puede grabar un comprobante descuadrado"))
+                << refusal.toStdString();
+        }
+    }
+    EXPECT_EQ(inst.value("select sum(code_debito) - sum(code_credito) from comprobante_detalle "
+                         "where enco_consec = 9050")
+                  .toInt(),
+              0);
+}
+
 TEST_F(VoucherServerTest, NumbersComeFromTheCounterAndATypedNumberMovesIt) {
     const auto counter = [&](const char* pref) {
         return inst
