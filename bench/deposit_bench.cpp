@@ -15,6 +15,7 @@
 #include "support/ChequeClerk.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QTemporaryDir>
@@ -142,14 +143,22 @@ int main(int argc, char** argv) {
     for (const QString& text : clerk.messages().mid(0, 3))
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
 
-    // The box's list: the window's first packet against the raw indexed query.
-    bench::Times list, query;
+    // The box's list: the window's first packet against the raw indexed query; once with
+    // the window's opening and closing, once as the box is chosen in the window already
+    // open on an empty box (the list and both balances read again).
+    bench::Times list, chosen, query;
     for (int run = 0; run < runs; ++run) {
         clerk.app().dm().seleccionCaja.caja = QString::number(kBox);
         list.measure([&] {
             auto* docs = new Tfdocencaja(clerk.app(), context);
             delete docs;
         });
+        clerk.app().dm().seleccionCaja.caja = QString::number(kBox + 1);
+        auto* docs = new Tfdocencaja(clerk.app(), context);
+        QComboBox* box = docs->boxLookup();
+        const int ours = box->findData(QString::number(kBox));
+        chosen.measure([&] { box->setCurrentIndex(ours); });
+        delete docs;
         query.measure([&] {
             fb::Transaction tra(db, fb::TransactionOptions::lookup());
             fb::Statement s(tra, "select d.fopa_id, dpca_banco, dpca_cuenta, dpca_numero, "
@@ -175,6 +184,9 @@ int main(int argc, char** argv) {
                 "%.1f ms; raw indexed query, first 1,000 rows: median %.1f ms; ratio %.2f (goal "
                 "<= 2)\n",
                 list.median(), query.median(), list.median() / query.median());
+    std::printf("the box chosen in the window open on an empty box (first packet, balances): "
+                "median %.1f ms; ratio %.2f to the raw query (goal <= 2)\n",
+                chosen.median(), chosen.median() / query.median());
     delete window;
     return 0;
 }
