@@ -253,49 +253,46 @@ END^
 
 -- The first day, from DESDE on, at whose end the account's balance is below zero once
 -- CARGO more is taken out of it on DESDE; no row when it never is. The balance runs
--- over every stored movement, those dated after today included. One pass over the
--- movements from the first day of DESDE's month: those before DESDE make its opening.
+-- over every stored movement, those dated after today included. Only the movements
+-- from DESDE on are read (for the summary, asking from tomorrow, the post-dated
+-- documents alone): the opening is the account's stored total less their sum, which
+-- comes with the first of them.
 CREATE OR ALTER PROCEDURE PROYECCION_NEGATIVA_BANCO (
   CUENTA INTEGER, DESDE DATE, CARGO DECIMAL(15,2))
 RETURNS (FECHA DATE)
 AS
 DECLARE VARIABLE SALDO DECIMAL(15,2);
+DECLARE VARIABLE DESPUES DECIMAL(15,2);
 DECLARE VARIABLE DIA DATE;
 DECLARE VARIABLE NETO DECIMAL(15,2);
-DECLARE VARIABLE PRIMERO DATE;
-DECLARE VARIABLE CARGADO SMALLINT = 0;
+DECLARE VARIABLE PRIMERO SMALLINT = 1;
 BEGIN
-  PRIMERO = DESDE - EXTRACT(DAY FROM DESDE) + 1;
-  SELECT DEBITOS - CREDITOS FROM ACUMULADO_BANCO(:CUENTA, :PRIMERO) INTO :SALDO;
+  SELECT COALESCE(SUM(SABA_DEBITOS - SABA_CREDITOS), 0)
+    FROM SALDOS_BANCO WHERE CUBA_COD = :CUENTA
+    INTO :SALDO;
+  SALDO = SALDO - COALESCE(CARGO, 0);
   FECHA = DESDE;
-  FOR SELECT FECHA, SUM(DEBITO - CREDITO)
+  FOR SELECT FECHA, SUM(DEBITO - CREDITO), SUM(SUM(DEBITO - CREDITO)) OVER ()
         FROM MOVIMIENTO_BANCO
-       WHERE CUBA_COD = :CUENTA AND FECHA >= :PRIMERO
+       WHERE CUBA_COD = :CUENTA AND FECHA >= :DESDE
        GROUP BY FECHA
        ORDER BY FECHA
-        INTO :DIA, :NETO
+        INTO :DIA, :NETO, :DESPUES
   DO
   BEGIN
-    IF (DIA < DESDE) THEN
-      SALDO = SALDO + NETO;
-    ELSE
+    IF (PRIMERO = 1) THEN
     BEGIN
-      IF (CARGADO = 0) THEN
-      BEGIN
-        SALDO = SALDO - COALESCE(CARGO, 0);
-        CARGADO = 1;
-      END
-      IF (DIA > FECHA AND SALDO < 0) THEN
-      BEGIN
-        SUSPEND;
-        EXIT;
-      END
-      SALDO = SALDO + NETO;
-      FECHA = DIA;
+      SALDO = SALDO - DESPUES;
+      PRIMERO = 0;
     END
+    IF (DIA > FECHA AND SALDO < 0) THEN
+    BEGIN
+      SUSPEND;
+      EXIT;
+    END
+    SALDO = SALDO + NETO;
+    FECHA = DIA;
   END
-  IF (CARGADO = 0) THEN
-    SALDO = SALDO - COALESCE(CARGO, 0);
   IF (SALDO < 0) THEN
     SUSPEND;
 END^

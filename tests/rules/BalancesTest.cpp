@@ -279,6 +279,51 @@ TEST_F(BalancesTest, EachKindMovesItsAccountsAsTheTableSays) {
     }
 }
 
+// The first day from a date on at whose end the balance is below zero once an amount is
+// taken out on that date: the documents before the date make its opening, whether in its
+// month or earlier; those on and after it run from there; an annulled one counts nothing.
+TEST_F(BalancesTest, ProjectionFindsTheFirstDayBelowZero) {
+    ASSERT_EQ(rows("select count(*) from movimiento_banco where cuba_cod = 2").at(0).at(0).toInt(),
+              0);
+    // At the end of each day: Aug 10 1000, Sep 5 300, Sep 20 500, Oct 15 50.
+    exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, ncbc_fecha, "
+         "ncbc_monto) values (801, 2, 'NC', '800801', '2026/08/10', 1000)");
+    exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+         "cheq_monto, cheq_gmfmonto) values (802, 2, 'CH', '800802', '2026/09/05', 700, 0)");
+    exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+         "cheq_monto, cheq_gmfmonto, cheq_anulado) values "
+         "(803, 2, 'CH', '800803', '2026/09/01', 5000, 0, 'S')");
+    exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, ncbc_fecha, "
+         "ncbc_monto) values (804, 2, 'NC', '800804', '2026/09/20', 200)");
+    exec("insert into cheques (cheq_id, cuba_cod, prba_pref, cheq_numero, cheq_fecha, "
+         "cheq_monto, cheq_gmfmonto) values (805, 2, 'CH', '800805', '2026/10/15', 600, 0)");
+    exec("insert into notas_credito (ncbc_id, cuba_cod, prba_pref, ncbc_numero, ncbc_fecha, "
+         "ncbc_monto) values (806, 2, 'NC', '800806', '2026/10/15', 150)");
+    const struct Case {
+        const char* from;
+        int amount;
+        const char* negative; // null: never below zero
+    } cases[] = {
+        {"2026/08/01", 0, nullptr},
+        {"2026/08/01", 60, "2026/08/01"},  // nothing yet on the day it is taken out
+        {"2026/09/10", 400, "2026/09/10"}, // 300 before it
+        {"2026/09/10", 250, "2026/10/15"},
+        {"2026/09/20", 250, "2026/10/15"}, // the day's own credit comes in first
+        {"2026/09/20", 501, "2026/09/20"}, // 500 less it at the day's end
+        {"2026/10/16", 50, nullptr},
+        {"2026/10/16", 51, "2026/10/16"},
+        {"2026/07/01", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto found = rows("select fecha from proyeccion_negativa_banco(2, ?, ?)",
+                                {QDate::fromString(c.from, "yyyy/MM/dd"), c.amount});
+        const QString day =
+            found.empty() ? QString() : found.at(0).at(0).toDate().toString("yyyy/MM/dd");
+        EXPECT_EQ(day, c.negative ? QString(c.negative) : QString())
+            << "from " << c.from << " taking " << c.amount;
+    }
+}
+
 // The month's movements: ordered, annulled ones left out, the running balance from the
 // opening, a cheque number longer than six characters shown whole; the summary agrees.
 TEST_F(BalancesTest, MonthMovementsRunFromTheOpeningAndAgreeWithTheSummary) {
