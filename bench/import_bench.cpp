@@ -3,8 +3,10 @@
 // stored a line per procedure call, a commit every 1,000 lines) against the raw operation
 // alone in the same run: the same rows inserted by prepared statements into the same
 // tables, with the same triggers and a commit every 1,000 rows. Time per line at each size,
-// and the process's peak memory after each.
-//   bench_import [documents] [largest lines] [folder]
+// and the process's peak memory after each. The lines of a file are dated in the order of
+// a bank's statement, over eleven months of 2026; with "dispersas" each line jumps to
+// another month and day, so that every batch of 1,000 lines lands all over the date index.
+//   bench_import [documents] [largest lines] [folder] [dispersas]
 #include "BenchCompany.h"
 
 #include "data/DocumentKinds.h"
@@ -33,22 +35,30 @@ struct Line {
     int cents;
 };
 
-Line lineAt(int64_t i, int accounts) {
+struct FileShape {
+    int64_t lines;
+    int accounts;
+    bool scattered; // dates jump line by line instead of following one another
+};
+
+Line lineAt(int64_t i, const FileShape& shape) {
     static const int kinds[] = {72, 74, 75};
-    const int account = static_cast<int>(i % accounts);
-    const int kind = kinds[(i / accounts) % 3];
-    const int number = static_cast<int>(i / (accounts * 3)) + 1;
-    return {kind, account, number,
-            QDate(2026, 1 + static_cast<int>(i % 11), 1 + static_cast<int>(i % 28)),
+    constexpr int kDays = 11 * 28; // eleven months of 28 days
+    const int account = static_cast<int>(i % shape.accounts);
+    const int kind = kinds[(i / shape.accounts) % 3];
+    const int number = static_cast<int>(i / (shape.accounts * 3)) + 1;
+    const int day = shape.scattered ? static_cast<int>((i % 11) * 28 + i % 28)
+                                    : static_cast<int>(i * kDays / shape.lines);
+    return {kind, account, number, QDate(2026, 1 + day / 28, 1 + day % 28),
             static_cast<int>(1000 + (i * 7919) % 9000000)};
 }
 
-QString writeFile(const QString& path, int64_t lines, int accounts, const QString& prefix) {
+QString writeFile(const QString& path, const FileShape& shape, const QString& prefix) {
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
     QByteArray chunk;
-    for (int64_t i = 0; i < lines; ++i) {
-        const Line l = lineAt(i, accounts);
+    for (int64_t i = 0; i < shape.lines; ++i) {
+        const Line l = lineAt(i, shape);
         chunk += QString("%1;X%2;%3;%4;%5;MOVIMIENTO %6;%7,%8\n")
                      .arg(l.tido)
                      .arg(l.account, 2, 10, QChar('0'))
@@ -69,7 +79,7 @@ QString writeFile(const QString& path, int64_t lines, int accounts, const QStrin
 }
 
 // The same rows by prepared inserts, a commit every 1,000.
-double rawInserts(fb::Database& db, int64_t lines, const bench::BenchCompany& company,
+double rawInserts(fb::Database& db, const FileShape& shape, const bench::BenchCompany& company,
                   const QString& prefix) {
     {
         fb::Transaction tra(db);
@@ -96,13 +106,13 @@ double rawInserts(fb::Database& db, int64_t lines, const bench::BenchCompany& co
     QElapsedTimer t;
     t.start();
     int64_t i = 0;
-    while (i < lines) {
+    while (i < shape.lines) {
         fb::Transaction tra(db);
         std::map<int, std::unique_ptr<fb::Statement>> statements;
         for (const auto& [tido, sql] : inserts)
             statements[tido] = std::make_unique<fb::Statement>(tra, sql);
-        for (int n = 0; n < import::kBatchLines && i < lines; ++n, ++i) {
-            const Line l = lineAt(i, company.accounts);
+        for (int n = 0; n < import::kBatchLines && i < shape.lines; ++n, ++i) {
+            const Line l = lineAt(i, shape);
             statements[l.tido]->execute({company.firstAccount + l.account, prefix,
                                          completeDocumentNumber(QString::number(l.number)), l.date,
                                          QString("MOVIMIENTO %1").arg(i),
@@ -122,6 +132,7 @@ int main(int argc, char** argv) {
     const int64_t largest = argc > 2 ? atoll(argv[2]) : 100000;
     QTemporaryDir temp;
     const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : temp.filePath("co");
+    const bool scattered = argc > 4 && QByteArray(argv[4]) == "dispersas";
 
     QElapsedTimer gen;
     gen.start();
@@ -133,13 +144,15 @@ int main(int argc, char** argv) {
     // Each run takes prefixes of its own, so that a company used again stores every line.
     const QString run = QString::number(QDateTime::currentSecsSinceEpoch() % 1000, 36).toUpper();
 
+    std::printf("dates %s\n", scattered ? "scattered line by line" : "in a statement's order");
     std::printf("%10s %12s %12s %12s %12s %8s %10s\n", "lines", "import ms", "us/line", "raw ms",
                 "raw us/line", "raw/imp", "peak MB");
     int sizeIndex = 0;
     for (int64_t lines = 10000; lines <= largest; lines *= 10, ++sizeIndex) {
         const QString tag = QString("%1%2").arg(run.right(2)).arg(sizeIndex);
+        const FileShape shape{lines, company.accounts, scattered};
         const QString file = writeFile(QDir(temp.path()).filePath(QString("mov%1.txt").arg(lines)),
-                                       lines, company.accounts, "I" + tag);
+                                       shape, "I" + tag);
         import::Options o;
         o.kind = import::Kind::Movimientos;
         o.file = file;
@@ -161,7 +174,7 @@ int main(int argc, char** argv) {
                                           : qPrintable(r.refused.front().reason));
             return 1;
         }
-        const double rawMs = rawInserts(db, lines, company, "R" + tag);
+        const double rawMs = rawInserts(db, shape, company, "R" + tag);
         std::printf("%10lld %12.0f %12.1f %12.0f %12.1f %7.0f%% %10.1f\n",
                     static_cast<long long>(lines), importMs, importMs * 1000 / lines, rawMs,
                     rawMs * 1000 / lines, 100 * rawMs / importMs,
