@@ -21,10 +21,12 @@ ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 600
 
 # The keyboard road of every document kind once more, built with AddressSanitizer: a window
 # freed while still in use fails the run. Only that test and the libraries it links are
-# built. The embedded engine's own allocations are not the module's: leaks are not checked.
+# built, at -O1 as the sanitizer's authors advise. The embedded engine's own allocations are
+# not the module's: leaks are not checked.
 if ((asan)); then
   flags="-fsanitize=address -fno-omit-frame-pointer"
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -DNDEBUG" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address" >/dev/null
   cmake --build build-asan -j"$(nproc)" --target test_e2e
   rm -rf build-asan/test-template build-asan/test-template.lock
