@@ -2,8 +2,9 @@
 // work at once against the server, on the installation the user's settings name:
 //   quorvan-cajero-prueba USER PASSWORD ACCOUNT COUNT [PRESSES]
 // A save that does not go through is saved again, as a clerk presses F2 again after
-// reading the message, up to PRESSES times for one cheque (50 unless given). Prints "guardados N intentos M", then "mensaje K TEXT" for each
-// message seen K times; exits with 0 when every cheque was stored.
+// reading the message, up to PRESSES times for one cheque (50 unless given). Prints
+// "guardados N intentos M", then "mensaje K TEXT" for each message seen K times; exits
+// with 0 when every cheque was stored.
 #include "documents/Tfcheques.h"
 #include "support/ChequeClerk.h"
 
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     if (argc != 5 && argc != 6) {
-        std::fprintf(stderr, "uso: quorvan-cajero-prueba USUARIO CLAVE CUENTA CANTIDAD [INTENTOS]\n");
+        std::fprintf(stderr,
+                     "uso: quorvan-cajero-prueba USUARIO CLAVE CUENTA CANTIDAD [INTENTOS]\n");
         return 2;
     }
     const QString user = QString::fromLocal8Bit(argv[1]);
@@ -29,7 +31,8 @@ int main(int argc, char** argv) {
         clerk.chooseAccount(QString::fromLocal8Bit(argv[3]));
         int saved = 0, presses = 0;
         for (int i = 0; i < count; ++i) {
-            clerk.type("900456789", QString("PAGO CAJERO %1 %2").arg(QCoreApplication::applicationPid()).arg(i),
+            clerk.type("900456789",
+                       QString("PAGO CAJERO %1 %2").arg(QCoreApplication::applicationPid()).arg(i),
                        QString::number(1000 + i));
             int tries = 0;
             do {

@@ -61,9 +61,9 @@ TEST_F(TwoClerksTest, ChequesSavedAtOnceNeverShareANumberAndKeepTheBalances) {
         // Every refusal is a number the other clerk stored meanwhile, so one cheque is
         // refused at most as many times as the other clerk saves: saving without a pause,
         // one clerk may lose the race for the next number many times in a row.
-        clerk.start(QUORVAN_CLERK_PROGRAM, {"AUXILIAR", ServerInstallation::kClerkPassword, "02",
-                                            QString::number(kChequesEach),
-                                            QString::number(kChequesEach + 1)});
+        clerk.start(QUORVAN_CLERK_PROGRAM,
+                    {"AUXILIAR", ServerInstallation::kClerkPassword, "02",
+                     QString::number(kChequesEach), QString::number(kChequesEach + 1)});
     }
     // The counter is sampled while they work: it never moves backwards.
     const QString counterSql = "select prba_numero from prefijos_bancos where tido_cod = 72 "
